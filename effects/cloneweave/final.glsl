@@ -1,0 +1,68 @@
+#version 410 core
+//#include common
+//#include look
+
+in vec2 vUV;
+out vec4 fragColor;
+
+uniform sampler2D uIn;
+uniform sampler2D uTrail;
+uniform vec2 uMaxUV;
+uniform int uMatte;
+uniform float uThr;
+uniform float uSoft;
+uniform int uBg;
+uniform vec3 uBgColor;
+uniform int uFront;
+uniform int uLook;
+uniform vec3 uTint;
+uniform float uTime;
+uniform int uOldestFront;
+uniform float uGlow;
+uniform float uMix;
+
+const int kLookGlowOutline = 7;
+
+vec4 background(vec4 src, float m) {
+    if (uBg == 0) return src * (1.0 - m);
+    if (uBg == 1) return vec4(0.0, 0.0, 0.0, 1.0);
+    if (uBg == 2) return vec4(0.0);
+    if (uBg == 3) return vec4(mix(vec3(0.03, 0.02, 0.3), vec3(0.3, 0.04, 0.55), vUV.y), 1.0);
+    if (uBg == 4) return vec4(uBgColor, 1.0);
+    return src;
+}
+
+// The live copy is never drawn as an outline: outlines need the history's neighbours.
+vec4 frontCopy(vec3 rgb, float m) {
+    if (uFront == 0) return vec4(rgb * m, m);
+    if (uFront == 1) {
+        int look = uLook == kLookGlowOutline ? 0 : uLook;
+        vec3 c = lookColor(look, rgb, 0.0, 0.0, uTime, uTint);
+        return vec4(clamp(c, 0.0, 1.0) * m, m);
+    }
+    return vec4(0.0);
+}
+
+void main() {
+    vec4 src = texture(uIn, vUV * uMaxUV);
+    float m = matteOf(src, uMatte, uThr, uSoft);
+    vec3 rgb = despill(unpremul(src).rgb, uMatte);
+
+    vec4 trail = texture(uTrail, vUV);
+    if (uGlow > 0.0) trail.rgb += trail.rgb * uGlow * 0.6;
+
+    vec4 front = frontCopy(rgb, m);
+    vec4 o = background(src, m);
+    if (uOldestFront == 0) {
+        o = over(trail, o);
+        o = over(front, o);
+    } else {
+        o = over(front, o);
+        o = over(trail, o);
+    }
+
+    // Glow is allowed to push colour up to 0.6 * uGlow past alpha; otherwise stay premultiplied.
+    o.rgb = min(o.rgb, vec3(max(o.a, 0.0) + 0.6 * uGlow));
+    o.a = clamp(o.a, 0.0, 1.0);
+    fragColor = mix(src, o, uMix);
+}

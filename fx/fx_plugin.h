@@ -1,0 +1,77 @@
+// The base of every effect of the family: GL set-up and tear-down around the
+// effect's own, one fixed frame flow, the clock and beat, and the typed parameter
+// registry the host's parameter calls land in.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ffgl/plugin.h"
+#include "fx/beat_tracker.h"
+#include "fx/frame_clock.h"
+#include "fx/frame_context.h"
+#include "fx/gl/draw_state.h"
+#include "fx/param_spec.h"
+
+namespace fx {
+
+class FxPlugin : public ffgl::CFFGLPlugin {
+ public:
+  ~FxPlugin() override = default;
+
+  ffgl::FFResult InitGL(const ffgl::FFGLViewportStruct& hostViewport) override;
+  ffgl::FFResult DeInitGL() override;
+  const char* GetParameterDisplay(ffgl::FFUInt32 index) override;
+  ffgl::FFResult SetFloatParameter(ffgl::FFUInt32 index, float value) override;
+  ffgl::FFResult SetTextParameter(ffgl::FFUInt32 index, const char* text) override;
+  float GetFloatParameter(ffgl::FFUInt32 index) override;
+  const char* GetTextParameter(ffgl::FFUInt32 index) override;
+  ffgl::FFResult ProcessOpenGL(const ffgl::ProcessOpenGLStruct* frame) override;
+  ffgl::FFResult SetTime(double seconds) override;
+  void SetBeatInfo(float bpm, float barPhase) override;
+
+  const EffectDescriptor& Descriptor() const { return descriptor; }
+
+ protected:
+  explicit FxPlugin(const EffectDescriptor& effect);
+
+  // The effect's part. InitEffectGL builds every GL object it needs; when it fails,
+  // ReleaseEffectGL must cope with a partly built state.
+  virtual bool InitEffectGL() = 0;
+  virtual void ReleaseEffectGL() = 0;
+  virtual void RenderEffect(const FrameContext& frame) = 0;
+
+  // Declarations, from the effect's constructor only; each returns its (first) id.
+  int AddFloatParam(const char* name, float defaultValue, float min, float max, const char* group = nullptr);
+  int AddOptionParam(const char* name, std::initializer_list<const char*> options, int defaultIndex,
+                     const char* group = nullptr);
+  int AddBoolParam(const char* name, bool defaultValue, const char* group = nullptr);
+  int AddEventParam(const char* name, const char* group = nullptr);
+  int AddTextParam(const char* name, const char* defaultText = nullptr, const char* group = nullptr);
+  int AddColorParam(const char* name, float red, float green, float blue, const char* group = nullptr);
+  void FinishParams();
+
+  // True once for every press of an event parameter since the last true answer.
+  bool ConsumeEvent(int id);
+
+  DrawState drawState;
+  std::vector<ParamSpec> paramSpecs;
+  std::vector<float> paramValues;  // read by id every frame; written only by the host
+  std::vector<std::string> paramTexts;
+  std::vector<std::int32_t> eventCounts;
+  std::vector<std::int32_t> eventSeen;
+  std::vector<std::string> displayTexts;
+
+ private:
+  int declare(ParamSpec spec, float value, std::string text, const char* group);
+
+  EffectDescriptor descriptor;
+  bool glReady = false;
+  bool effectGLReady = false;
+  FrameClock clock;
+  BeatTracker beatTracker;
+};
+
+}  // namespace fx
