@@ -1,5 +1,15 @@
 #include "effects/cloneweave/cloneweave.h"
 
+#include "effects/cloneweave/capture.glsl.h"
+#include "effects/cloneweave/copy_layout.h"
+#include "effects/cloneweave/final.glsl.h"
+#include "effects/cloneweave/history_sizing.h"
+#include "effects/cloneweave/look.glsl.h"
+#include "effects/cloneweave/trail.glsl.h"
+#include "fx/gl/gl_procs.h"
+#include "fx/gl/include_expansion.h"
+#include "fx/gl/uniforms.h"
+
 namespace cloneweave {
 
 Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave", "orvan-cloneweave", "1.0.0"}) {
@@ -38,10 +48,188 @@ Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave",
   FinishParams();
 }
 
-bool Cloneweave::InitEffectGL() { return true; }
+namespace {
 
-void Cloneweave::ReleaseEffectGL() {}
+constexpr const char* kLookMarker = "//#include look";
 
-void Cloneweave::RenderEffect(const fx::FrameContext&) {}
+// Unbinds 2D textures from the units the passes use, so the trail target's texture
+// is never bound for sampling while it is being drawn into.
+void unbindTextureUnits() {
+  for (GLenum unit = 0; unit < 4; ++unit) {
+    fx::glProcs.glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  fx::glProcs.glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace
+
+bool Cloneweave::InitEffectGL() {
+  if (!captureProgram.build(captureSource, "cloneweave_capture")) return false;
+  captureUniforms.locate(captureProgram);
+  const std::string trailText = fx::expandInclude(trailSource, kLookMarker, lookSource);
+  if (!trailProgram.build(trailText.c_str(), "cloneweave_trail")) return false;
+  trailUniforms.locate(trailProgram);
+  const std::string finalText = fx::expandInclude(finalSource, kLookMarker, lookSource);
+  if (!finalProgram.build(finalText.c_str(), "cloneweave_final")) return false;
+  finalUniforms.locate(finalProgram);
+  return true;
+}
+
+void Cloneweave::ReleaseEffectGL() {
+  captureProgram.release();
+  trailProgram.release();
+  finalProgram.release();
+  history.release();
+  trailTarget.release();
+  if (frozen) {
+    frozen = false;
+    freezeLabelPending = true;
+  }
+}
+
+void Cloneweave::RenderEffect(const fx::FrameContext& frame) {
+  SizingInputs sizingInputs;
+  sizingInputs.quality = value(qualityId);
+  sizingInputs.outputWidth = frame.outputWidth;
+  sizingInputs.outputHeight = frame.outputHeight;
+  sizingInputs.copies = value(copiesId);
+  sizingInputs.delay = value(delayId);
+  sizingInputs.capture = value(captureId);
+  const HistorySizing sizing = computeHistorySizing(sizingInputs);
+  sizeHistory(sizing);
+  stepFreeze();
+  effectTime += frame.deltaTime;
+
+  const int layers = history.layers();
+  if (layers == 0 || trailTarget.framebuffer() == 0) {
+    // Without a history or a trail target there is nothing honest to draw: show the
+    // input as it came, and try to make them again next frame.
+    drawFinal(frame, FrameValues{}, 0.0f);
+    return;
+  }
+
+  CaptureFrame captureFrame;
+  captureFrame.deltaTime = frame.deltaTime;
+  captureFrame.beat = frame.beat;
+  captureFrame.beatEdge = frame.beatEdge;
+  captureFrame.barEdge = frame.barEdge;
+  if (decideCapture(sizing.captureMode, captureFrame, history.count(), frozen, captureState)) capture(frame);
+
+  FrameValueInputs valueInputs;
+  valueInputs.direction = value(directionId);
+  valueInputs.spacing = value(spacingId);
+  valueInputs.fade = value(fadeId);
+  valueInputs.floatAmount = value(floatId);
+  valueInputs.look = value(lookId);
+  valueInputs.tint = {value(tintColorId), value(tintColorId + 1), value(tintColorId + 2)};
+  valueInputs.blurOlder = value(blurOlderId);
+  valueInputs.order = value(orderId);
+  valueInputs.outputWidth = frame.outputWidth;
+  valueInputs.outputHeight = frame.outputHeight;
+  valueInputs.historyWidth = sizing.width;
+  valueInputs.historyHeight = sizing.height;
+  valueInputs.time = effectTime;
+  const FrameValues values = computeFrameValues(valueInputs);
+
+  CopyInputs copyInputs;
+  copyInputs.copyCount = sizing.copyCount;
+  copyInputs.copyStride = copyStrideForLayers(sizing, layers);
+  copyInputs.scaleStep = value(scaleStepId);
+  copyInputs.ring = history.position();
+  copyInputs.layers = layers;
+  const CopyTable table = computeCopyTable(values, copyInputs);
+
+  drawTrail(values, table, drawnCopyCount(sizing.copyCount, history.count()));
+  drawFinal(frame, values, value(mixId));
+}
+
+void Cloneweave::sizeHistory(const HistorySizing& sizing) {
+  const fx::LayeredFrameStore& store = history.store();
+  StoreShape shape;
+  if (store.texture() != 0) shape = StoreShape{store.width(), store.height(), store.layers()};
+  const RingPlan plan = planRing(sizing, shape);
+  if (plan.action == RingAction::Grow) {
+    history.grow(plan.layers, drawState.hostFramebuffer());
+  } else if (plan.action == RingAction::Allocate) {
+    history.allocate(plan.width, plan.height, plan.layers);
+    captureState.captureClock = 1.0f;
+  }
+  trailTarget.ensure(sizing.width, sizing.height, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE);
+}
+
+void Cloneweave::stepFreeze() {
+  if (ConsumeEvent(freezeId)) {
+    frozen = !frozen;
+    freezeLabelPending = true;
+  }
+  if (freezeLabelPending) {
+    SetParamDisplayName(static_cast<ffgl::FFUInt32>(freezeId), frozen ? "Freeze (ON)" : "Freeze", true);
+    freezeLabelPending = false;
+  }
+}
+
+void Cloneweave::capture(const fx::FrameContext& frame) {
+  history.store().bindLayer(history.advance());
+  captureProgram.use();
+  drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
+  const CaptureUniforms& u = captureUniforms;
+  fx::setUniform(u.in, 0);
+  fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
+  fx::setUniform(u.matte, optionIndex(subjectKeyId));
+  fx::setUniform(u.thr, value(keyThresholdId));
+  fx::setUniform(u.soft, value(keySoftnessId));
+  drawState.drawFullscreenTriangle();
+}
+
+void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies) {
+  unbindTextureUnits();
+  drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
+  trailProgram.use();
+  drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
+  const TrailUniforms& u = trailUniforms;
+  fx::setUniform(u.hist, 0);
+  fx::setUniform(u.copies, copies);
+  fx::setUniformArray(u.layer, table.layer.data(), kMaxCopyEntries);
+  fx::setUniformArray(u.alpha, table.alpha.data(), kMaxCopyEntries);
+  fx::setUniformPairs(u.off, table.offset.data(), kMaxCopyEntries);
+  fx::setUniformArray(u.scale, table.scale.data(), kMaxCopyEntries);
+  fx::setUniformArray(u.rot, table.rotation.data(), kMaxCopyEntries);
+  fx::setUniform(u.pivot, values.pivot[0], values.pivot[1]);
+  fx::setUniform(u.aspect, values.aspect);
+  fx::setUniform(u.look, values.look);
+  fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
+  fx::setUniform(u.blur, values.blur);
+  fx::setUniform(u.texel, values.texel[0], values.texel[1]);
+  fx::setUniform(u.time, values.time);
+  fx::setUniform(u.oldestFront, values.order);
+  drawState.drawFullscreenTriangle();
+  unbindTextureUnits();
+}
+
+void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix) {
+  drawState.bindHostFramebuffer(static_cast<GLsizei>(frame.outputWidth), static_cast<GLsizei>(frame.outputHeight));
+  finalProgram.use();
+  drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
+  drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
+  const FinalUniforms& u = finalUniforms;
+  fx::setUniform(u.in, 0);
+  fx::setUniform(u.trail, 1);
+  fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
+  fx::setUniform(u.matte, optionIndex(subjectKeyId));
+  fx::setUniform(u.thr, value(keyThresholdId));
+  fx::setUniform(u.soft, value(keySoftnessId));
+  fx::setUniform(u.bg, optionIndex(backgroundId));
+  fx::setUniform(u.bgColor, value(backgroundColorId), value(backgroundColorId + 1), value(backgroundColorId + 2));
+  fx::setUniform(u.front, optionIndex(frontCopyId));
+  fx::setUniform(u.look, values.look);
+  fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
+  fx::setUniform(u.time, values.time);
+  fx::setUniform(u.oldestFront, values.order);
+  fx::setUniform(u.glow, values.glow);
+  fx::setUniform(u.mix, mix);
+  drawState.drawFullscreenTriangle();
+  unbindTextureUnits();
+}
 
 }  // namespace cloneweave

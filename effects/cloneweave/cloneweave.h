@@ -2,9 +2,18 @@
 // keyed frames in a ring, and draws delayed, styled copies behind the live picture.
 #pragma once
 
+#include "effects/cloneweave/capture_schedule.h"
+#include "effects/cloneweave/frame_history.h"
+#include "effects/cloneweave/pass_uniforms.h"
 #include "fx/fx_plugin.h"
+#include "fx/gl/render_target.h"
+#include "fx/gl/shader_program.h"
 
 namespace cloneweave {
+
+struct HistorySizing;
+struct FrameValues;
+struct CopyTable;
 
 class Cloneweave final : public fx::FxPlugin {
  public:
@@ -16,6 +25,15 @@ class Cloneweave final : public fx::FxPlugin {
   void RenderEffect(const fx::FrameContext& frame) override;
 
  private:
+  float value(int id) const { return paramValues[static_cast<std::size_t>(id)]; }
+  int optionIndex(int id) const { return static_cast<int>(value(id) + 0.5f); }
+
+  void sizeHistory(const HistorySizing& sizing);
+  void stepFreeze();
+  void capture(const fx::FrameContext& frame);
+  void drawTrail(const FrameValues& values, const CopyTable& table, int copies);
+  void drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix);
+
   int lookId;
   int tintColorId;
   int frontCopyId;
@@ -37,6 +55,19 @@ class Cloneweave final : public fx::FxPlugin {
   int keySoftnessId;
   int qualityId;
   int mixId;
+
+  fx::ShaderProgram captureProgram;
+  fx::ShaderProgram trailProgram;
+  fx::ShaderProgram finalProgram;
+  CaptureUniforms captureUniforms;
+  TrailUniforms trailUniforms;
+  FinalUniforms finalUniforms;
+  FrameHistory history;
+  fx::RenderTarget trailTarget;
+  CaptureState captureState;
+  float effectTime = 0.0f;
+  bool frozen = false;
+  bool freezeLabelPending = false;
 };
 
 }  // namespace cloneweave

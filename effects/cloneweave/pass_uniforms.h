@@ -1,0 +1,24 @@
+// Uniform locations of the effect's three programs, looked up once after each
+// build so that a frame makes no name lookups at all.
+#pragma once
+
+#include "fx/gl/shader_program.h"
+
+namespace cloneweave {
+
+struct CaptureUniforms {
+  GLint in, maxUV, matte, thr, soft;
+  void locate(fx::ShaderProgram& program);
+};
+
+struct TrailUniforms {
+  GLint hist, copies, layer, alpha, off, scale, rot, pivot, aspect, look, tint, blur, texel, time, oldestFront;
+  void locate(fx::ShaderProgram& program);
+};
+
+struct FinalUniforms {
+  GLint in, trail, maxUV, matte, thr, soft, bg, bgColor, front, look, tint, time, oldestFront, glow, mix;
+  void locate(fx::ShaderProgram& program);
+};
+
+}  // namespace cloneweave
