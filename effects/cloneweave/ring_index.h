@@ -6,8 +6,8 @@ namespace cloneweave {
 // how many frames it holds. The frame captured a captures before the newest lies in layer
 // (writeIndex - a) modulo the layer count.
 struct RingPosition {
-    int writeIndex = -1;
-    int count = 0;
+  int writeIndex = -1;
+  int count = 0;
 };
 
 // The position after one capture; the new writeIndex is the layer to write. Once full, each
