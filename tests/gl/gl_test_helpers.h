@@ -34,6 +34,18 @@ inline GLint levelParameter(GLenum target, GLuint texture, GLenum name) {
   return value;
 }
 
+inline GLint textureParameter(GLuint texture, GLenum name) {
+  const GLint savedUnit = integerState(GL_ACTIVE_TEXTURE);
+  fx::glProcs.glActiveTexture(GL_TEXTURE0);
+  const GLint saved = integerState(GL_TEXTURE_BINDING_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint value = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved));
+  fx::glProcs.glActiveTexture(static_cast<GLenum>(savedUnit));
+  return value;
+}
+
 // Level 0 of a GL_TEXTURE_2D or GL_TEXTURE_2D_ARRAY as RGBA, bottom row first, one
 // layer after the other. T is GLubyte (GL_UNSIGNED_BYTE) or float (GL_FLOAT).
 template <typename T>

@@ -13,6 +13,7 @@ using gl_test::integerState;
 using gl_test::isLiveName;
 using gl_test::levelParameter;
 using gl_test::readTexels;
+using gl_test::textureParameter;
 
 class RenderTargetTest : public GlTest {};
 
@@ -29,15 +30,6 @@ std::vector<GLubyte> filledBytes(const fx::RenderTarget& target, std::vector<GLu
     texels.insert(texels.end(), texel.begin(), texel.end());
   }
   return texels;
-}
-
-GLint textureParameter(GLuint texture, GLenum name) {
-  const GLint saved = integerState(GL_TEXTURE_BINDING_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  GLint value = 0;
-  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved));
-  return value;
 }
 
 TEST_F(RenderTargetTest, NewTargetReadsTransparentBlack) {

@@ -12,17 +12,9 @@ using gl_test::GlTest;
 using gl_test::integerState;
 using gl_test::levelParameter;
 using gl_test::readTexels;
+using gl_test::textureParameter;
 
 class TextureTest : public GlTest {};
-
-GLint textureParameter(GLuint texture, GLenum name) {
-  const GLint saved = integerState(GL_TEXTURE_BINDING_2D);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  GLint value = 0;
-  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved));
-  return value;
-}
 
 // Binding state a caller may hold when it asks for a texture in mid-frame.
 struct CallerBindings {
@@ -95,7 +87,7 @@ TEST_F(TextureTest, NullPixelsAllocateWhateverTransferIsPassed) {
   }
 }
 
-TEST_F(TextureTest, MipmapsAreGeneratedAndSampledTrilinearly) {
+TEST_F(TextureTest, MipmapsAreGeneratedAndMinifyTrilinearly) {
   const std::array<GLubyte, 16> pixels = {0, 0, 0, 0, 100, 100, 100, 100, 200, 200, 200, 200, 40, 40, 40, 40};
   fx::Texture texture;
   ASSERT_TRUE(texture.create(2, 2, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE, pixels.data(), GL_RGBA, GL_UNSIGNED_BYTE,
