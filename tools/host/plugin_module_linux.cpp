@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <string>
+
 #include "tools/host/module_library.h"
 
 namespace host {
@@ -22,7 +24,10 @@ class DlLibrary final : public ModuleLibrary {
 std::unique_ptr<ModuleLibrary> openModuleLibrary(const std::string& path, std::string& error) {
   // RTLD_LOCAL keeps the plugin's symbols out of the host's namespace, as in a real
   // host where several plugins built on the same framework are loaded side by side.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A bare file name means a file in the working directory, as for any host given
+  // a plugin path, not a search through the system's library folders.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = dlerror();
     error = reason ? reason : "dlopen failed for " + path;

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "fx/gl/draw_state.h"
+#include "fx/gl/gl_procs.h"
+#include "tests/gl/gl_test_helpers.h"
+#include "tests/support/recording_effect.h"
+
+namespace fx {
+namespace {
+
+using gl_test::integerState;
+
+class DrawStateTest : public gl_test::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    glGenTextures(1, &texture2D);
+    glBindTexture(GL_TEXTURE_2D, texture2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenTextures(1, &textureArray);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textureArray);
+    glProcs.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 4, 4, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glProcs.glGenFramebuffers(1, &hostFramebuffer);
+    glProcs.glGenFramebuffers(1, &otherFramebuffer);
+  }
+
+  void TearDown() override {
+    drawState.releaseVertexArray();
+    glProcs.glDeleteFramebuffers(1, &hostFramebuffer);
+    glProcs.glDeleteFramebuffers(1, &otherFramebuffer);
+    glDeleteTextures(1, &texture2D);
+    glDeleteTextures(1, &textureArray);
+    GlTest::TearDown();
+  }
+
+  GLint binding(GLenum unit, GLenum name) {
+    glProcs.glActiveTexture(unit);
+    return integerState(name);
+  }
+
+  DrawState drawState;
+  GLuint texture2D = 0;
+  GLuint textureArray = 0;
+  GLuint hostFramebuffer = 0;
+  GLuint otherFramebuffer = 0;
+};
+
+TEST_F(DrawStateTest, RestoreUnbindsTheUnitsTheFrameUsed) {
+  drawState.beginFrame(hostFramebuffer);
+  drawState.bindTexture(0, textureArray, GL_TEXTURE_2D_ARRAY);
+  drawState.bindTexture(0, texture2D, GL_TEXTURE_2D);
+  drawState.bindTexture(1, texture2D, GL_TEXTURE_2D);
+  ASSERT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+  ASSERT_EQ(integerState(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture2D));
+  drawState.restore();
+
+  EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+  EXPECT_EQ(binding(GL_TEXTURE0, GL_TEXTURE_BINDING_2D), 0);
+  EXPECT_EQ(binding(GL_TEXTURE0, GL_TEXTURE_BINDING_2D_ARRAY), 0);
+  EXPECT_EQ(binding(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), 0);
+  glProcs.glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(DrawStateTest, RestoreWithoutTexturesResetsTheRest) {
+  const GLuint program = testing_support::buildFillProgram();
+  ASSERT_NE(program, 0u);
+  GLuint buffer = 0;
+  glProcs.glGenBuffers(1, &buffer);
+  ASSERT_TRUE(drawState.createVertexArray());
+
+  drawState.beginFrame(hostFramebuffer);
+  glProcs.glUseProgram(program);
+  glProcs.glBindVertexArray(drawState.vertexArray());
+  glProcs.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glProcs.glBindFramebuffer(GL_FRAMEBUFFER, otherFramebuffer);
+  glProcs.glActiveTexture(GL_TEXTURE2);
+  glEnable(GL_BLEND);
+  glProcs.glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  drawState.restore();
+
+  EXPECT_EQ(integerState(GL_CURRENT_PROGRAM), 0);
+  EXPECT_EQ(integerState(GL_VERTEX_ARRAY_BINDING), 0);
+  EXPECT_EQ(integerState(GL_ARRAY_BUFFER_BINDING), 0);
+  EXPECT_EQ(integerState(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(hostFramebuffer));
+  EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(integerState(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+  EXPECT_EQ(integerState(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
+  EXPECT_EQ(integerState(GL_BLEND_SRC_RGB), GL_ONE);
+  EXPECT_EQ(integerState(GL_BLEND_SRC_ALPHA), GL_ONE);
+  EXPECT_EQ(integerState(GL_BLEND_DST_RGB), GL_ZERO);
+  EXPECT_EQ(integerState(GL_BLEND_DST_ALPHA), GL_ZERO);
+
+  glProcs.glDeleteBuffers(1, &buffer);
+  glProcs.glDeleteProgram(program);
+}
+
+TEST_F(DrawStateTest, VertexArrayIsCreatedOnceAndReleased) {
+  ASSERT_TRUE(drawState.createVertexArray());
+  const GLuint first = drawState.vertexArray();
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(drawState.createVertexArray());
+  EXPECT_EQ(drawState.vertexArray(), first);
+  // Names are bound once before glIsVertexArray reports them.
+  glProcs.glBindVertexArray(first);
+  glProcs.glBindVertexArray(0);
+  EXPECT_TRUE(gl_test::isLiveName("glIsVertexArray", first));
+
+  drawState.releaseVertexArray();
+  EXPECT_EQ(drawState.vertexArray(), 0u);
+  EXPECT_FALSE(gl_test::isLiveName("glIsVertexArray", first));
+  drawState.releaseVertexArray();
+  EXPECT_EQ(drawState.vertexArray(), 0u);
+}
+
+TEST_F(DrawStateTest, BindingATargetSetsItsViewport) {
+  drawState.beginFrame(hostFramebuffer);
+  const struct {
+    const char* name;
+    bool host;
+    GLsizei width, height;
+  } cases[] = {
+      {"own target", false, 160, 90},
+      {"host framebuffer", true, 33, 17},
+      {"own target again, smaller", false, 4, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    glViewport(5, 6, 7, 8);
+    if (c.host) {
+      drawState.bindHostFramebuffer(c.width, c.height);
+    } else {
+      drawState.bindTarget(otherFramebuffer, c.width, c.height);
+    }
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, c.width, c.height}));
+    EXPECT_EQ(integerState(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(c.host ? hostFramebuffer : otherFramebuffer));
+  }
+  drawState.restore();
+}
+
+// What the host had on entry, of the state a frame sets to its defaults.
+struct HostEnables {
+  bool scissor, depth, stencil, cull;
+  std::array<GLboolean, 4> colorMask;
+};
+
+void applyHost(const HostEnables& host) {
+  const struct {
+    GLenum capability;
+    bool on;
+  } enables[] = {{GL_SCISSOR_TEST, host.scissor},
+                 {GL_DEPTH_TEST, host.depth},
+                 {GL_STENCIL_TEST, host.stencil},
+                 {GL_CULL_FACE, host.cull}};
+  for (const auto& e : enables) {
+    if (e.on) {
+      glEnable(e.capability);
+    } else {
+      glDisable(e.capability);
+    }
+  }
+  glColorMask(host.colorMask[0], host.colorMask[1], host.colorMask[2], host.colorMask[3]);
+}
+
+std::array<GLboolean, 4> colorMask() {
+  std::array<GLboolean, 4> mask{};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());
+  return mask;
+}
+
+TEST_F(DrawStateTest, FrameDefaultsTheHostEnablesAndPutsThemBack) {
+  const struct {
+    const char* name;
+    HostEnables host;
+  } cases[] = {
+      {"all on, partial mask", {true, true, true, true, {GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE}}},
+      {"all off, nothing written", {false, false, false, false, {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE}}},
+      {"mixed", {true, false, true, false, {GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE}}},
+      {"clean", {false, false, false, false, {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    applyHost(c.host);
+    glEnable(GL_BLEND);
+    drawState.beginFrame(hostFramebuffer);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(colorMask(), (std::array<GLboolean, 4>{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}));
+
+    // The effect may change any of them during the frame.
+    applyHost({!c.host.scissor, !c.host.depth, !c.host.stencil, !c.host.cull, {GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE}});
+    glEnable(GL_BLEND);
+    drawState.restore();
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), c.host.scissor);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), c.host.depth);
+    EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), c.host.stencil);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.host.cull);
+    EXPECT_EQ(colorMask(), c.host.colorMask);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  }
+  applyHost({false, false, false, false, {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}});
+}
+
+}  // namespace
+}  // namespace fx

@@ -1,0 +1,131 @@
+// The host's GL state snapshot itself: each piece of state it watches shows up
+// under its own name when changed, and reading it changes nothing. The frame
+// tests rely on it to see what a plugin left behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fx/gl/gl_procs.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/support/host_gl_state.h"
+#include "tools/host/gl_state.h"
+
+namespace {
+
+struct GlObjects {
+  GLuint buffer = 0, texture2D = 0, textureArray = 0, vertexArray = 0, framebuffer = 0;
+};
+
+struct StateChange {
+  const char* label;
+  void (*apply)(const GlObjects& objects);
+  std::vector<std::string> changed;
+};
+
+void PrintTo(const StateChange& change, std::ostream* out) { *out << change.label; }
+
+const auto& gl = fx::glProcs;
+
+const StateChange kChanges[] = {
+    {"ActiveUnit", [](const GlObjects&) { gl.glActiveTexture(GL_TEXTURE3); }, {"active texture unit"}},
+    {"Texture2DOnUnit5",
+     [](const GlObjects& o) {
+       gl.glActiveTexture(GL_TEXTURE5);
+       glBindTexture(GL_TEXTURE_2D, o.texture2D);
+       gl.glActiveTexture(GL_TEXTURE0);
+     },
+     {"2D texture on unit 5"}},
+    {"ArrayTextureOnUnit7",
+     [](const GlObjects& o) {
+       gl.glActiveTexture(GL_TEXTURE7);
+       glBindTexture(GL_TEXTURE_2D_ARRAY, o.textureArray);
+       gl.glActiveTexture(GL_TEXTURE0);
+     },
+     {"2D-array texture on unit 7"}},
+    {"ArrayBuffer", [](const GlObjects& o) { gl.glBindBuffer(GL_ARRAY_BUFFER, o.buffer); }, {"array buffer"}},
+    {"ElementArrayBuffer",
+     [](const GlObjects& o) {
+       gl.glBindVertexArray(o.vertexArray);
+       gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, o.buffer);
+     },
+     {"element array buffer", "vertex array"}},
+    {"UniformBuffer", [](const GlObjects& o) { gl.glBindBuffer(GL_UNIFORM_BUFFER, o.buffer); }, {"uniform buffer"}},
+    {"PackBuffer", [](const GlObjects& o) { gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, o.buffer); },
+     {"pixel pack buffer"}},
+    {"UnpackBuffer", [](const GlObjects& o) { gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, o.buffer); },
+     {"pixel unpack buffer"}},
+    {"IndirectBuffer", [](const GlObjects& o) { gl.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, o.buffer); },
+     {"draw indirect buffer"}},
+    {"TransformFeedbackBuffer",
+     [](const GlObjects& o) { gl.glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, o.buffer); },
+     {"transform feedback buffer"}},
+    {"VertexArray", [](const GlObjects& o) { gl.glBindVertexArray(o.vertexArray); }, {"vertex array"}},
+    {"DrawFramebuffer", [](const GlObjects& o) { gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, o.framebuffer); },
+     {"draw framebuffer"}},
+    {"ReadFramebuffer", [](const GlObjects& o) { gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, o.framebuffer); },
+     {"read framebuffer"}},
+    {"Viewport", [](const GlObjects&) { glViewport(1, 2, 3, 4); }, {"viewport"}},
+    {"Blend", [](const GlObjects&) { glEnable(GL_BLEND); }, {"blend"}},
+    {"BlendEquation", [](const GlObjects&) { gl.glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX); },
+     {"blend equation (rgb, alpha)"}},
+    {"BlendFunc",
+     [](const GlObjects&) { gl.glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); },
+     {"blend func (src rgb, dst rgb, src alpha, dst alpha)"}},
+    {"ScissorTest", [](const GlObjects&) { glEnable(GL_SCISSOR_TEST); }, {"scissor test"}},
+    {"ScissorBox", [](const GlObjects&) { glScissor(5, 6, 7, 8); }, {"scissor box"}},
+    {"DepthTest", [](const GlObjects&) { glEnable(GL_DEPTH_TEST); }, {"depth test"}},
+    {"StencilTest", [](const GlObjects&) { glEnable(GL_STENCIL_TEST); }, {"stencil test"}},
+    {"CullFace", [](const GlObjects&) { glEnable(GL_CULL_FACE); }, {"cull face"}},
+    {"ColourMask", [](const GlObjects&) { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE); }, {"colour mask"}},
+    {"DepthMask", [](const GlObjects&) { glDepthMask(GL_FALSE); }, {"depth mask"}},
+    {"DepthFunc", [](const GlObjects&) { glDepthFunc(GL_LEQUAL); }, {"depth func"}},
+    {"FrontFace", [](const GlObjects&) { glFrontFace(GL_CW); }, {"front face"}},
+    {"CullFaceMode", [](const GlObjects&) { glCullFace(GL_FRONT); }, {"cull face mode"}},
+    {"PolygonMode", [](const GlObjects&) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }, {"polygon mode"}},
+};
+
+class StateSnapshot : public ::testing::TestWithParam<StateChange> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing_support::useGlTestContext());
+    testing_support::applyFfglDefaultGlState();
+    gl.glGenBuffers(1, &objects.buffer);
+    glGenTextures(1, &objects.texture2D);
+    glGenTextures(1, &objects.textureArray);
+    gl.glGenVertexArrays(1, &objects.vertexArray);
+    gl.glGenFramebuffers(1, &objects.framebuffer);
+  }
+
+  void TearDown() override {
+    testing_support::applyFfglDefaultGlState();
+    gl.glDeleteFramebuffers(1, &objects.framebuffer);
+    gl.glDeleteVertexArrays(1, &objects.vertexArray);
+    glDeleteTextures(1, &objects.textureArray);
+    glDeleteTextures(1, &objects.texture2D);
+    gl.glDeleteBuffers(1, &objects.buffer);
+  }
+
+  GlObjects objects;
+};
+
+TEST_P(StateSnapshot, ShowsTheChangeUnderItsNameAndReadsWithoutSideEffects) {
+  const host::GlStateSnapshot before = host::captureGlState();
+  GetParam().apply(objects);
+  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const host::GlStateSnapshot after = host::captureGlState();
+  EXPECT_EQ(host::captureGlState(), after) << "reading the state changed it";
+
+  std::vector<std::string> changed;
+  for (const host::GlStateEntry& entry : before.entries) {
+    const std::vector<GLint>* now = after.find(entry.name);
+    ASSERT_NE(now, nullptr) << entry.name;
+    if (*now != entry.values) changed.push_back(entry.name);
+  }
+  EXPECT_EQ(changed, GetParam().changed) << host::describeDifferences(before, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StateSnapshot, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace

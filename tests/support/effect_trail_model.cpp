@@ -1,0 +1,275 @@
+#include "tests/support/effect_trail_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace testing_support {
+
+namespace {
+
+constexpr double kWhole = 0.999;
+constexpr double kNone = 0.001;
+
+// A row of texels, 1 inside [first, first + size) and 0 elsewhere, sampled with
+// linear filtering and clamp-to-edge at `p` in texel units.
+double sampleRow(double p, int first, int size, std::uint32_t texels) {
+  const double s = p - 0.5;
+  const double i0 = std::floor(s);
+  const double f = s - i0;
+  auto texel = [&](double i) {
+    const double clamped = std::clamp(i, 0.0, static_cast<double>(texels) - 1.0);
+    return clamped >= first && clamped < first + size ? 1.0 : 0.0;
+  };
+  return (1.0 - f) * texel(i0) + f * texel(i0 + 1.0);
+}
+
+// Coverage along one axis at texture coordinate u: sampled from the source
+// directly, or from a history whose texels were themselves sampled from the source.
+double axisCoverage(double u, int first, int size, std::uint32_t sourceTexels, std::uint32_t historyTexels) {
+  if (historyTexels == 0) return sampleRow(u * sourceTexels, first, size, sourceTexels);
+  const double s = u * historyTexels - 0.5;
+  const double j0 = std::floor(s);
+  const double g = s - j0;
+  auto historyTexel = [&](double j) {
+    const double clamped = std::clamp(j, 0.0, static_cast<double>(historyTexels) - 1.0);
+    return sampleRow((clamped + 0.5) / historyTexels * sourceTexels, first, size, sourceTexels);
+  };
+  return (1.0 - g) * historyTexel(j0) + g * historyTexel(j0 + 1.0);
+}
+
+double coverage(const DrawnSquare& drawn, double u, double v) {
+  const CopyPlacement& c = drawn.placement;
+  double px = (u - c.offsetX - c.pivotX) * drawn.aspect;
+  double py = v - c.offsetY - c.pivotY;
+  const double cs = std::cos(-c.rotation), sn = std::sin(-c.rotation);
+  const double rx = cs * px - sn * py;
+  const double ry = sn * px + cs * py;
+  const double scale = std::max(c.scale, 0.05);
+  px = rx / drawn.aspect / scale + c.pivotX;
+  py = ry / scale + c.pivotY;
+  // A delayed copy is empty outside its own frame; the live picture is the frame.
+  if (drawn.historyWidth != 0 && (px < 0.0 || py < 0.0 || px > 1.0 || py > 1.0)) return 0.0;
+  return axisCoverage(px, drawn.square.x, drawn.square.size, drawn.sourceWidth, drawn.historyWidth) *
+         axisCoverage(py, drawn.square.y, drawn.square.size, drawn.sourceHeight, drawn.historyHeight);
+}
+
+Colour scaled(const Colour& colour, double factor) {
+  return {colour[0] * factor, colour[1] * factor, colour[2] * factor, colour[3] * factor};
+}
+
+std::string format(host::Rgba8 colour) {
+  return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " + std::to_string(colour[2]) +
+         ", " + std::to_string(colour[3]) + ")";
+}
+
+int largestDifference(host::Rgba8 a, host::Rgba8 b) {
+  int largest = 0;
+  for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(int{a[c]} - int{b[c]}));
+  return largest;
+}
+
+DrawnSquare copyOf(const TrailScene& scene, int j, int sourceFrame) {
+  DrawnSquare drawn;
+  drawn.square = scene.squareOf(sourceFrame);
+  drawn.sourceWidth = scene.inputWidth;
+  drawn.sourceHeight = scene.inputHeight;
+  drawn.historyWidth = scene.width;
+  drawn.historyHeight = scene.height;
+  drawn.placement = copyPlacement(scene.layout, j);
+  drawn.aspect = scene.layout.aspect;
+  drawn.colour = originalLookColour(drawn.square.colour, j, scene.layout.copyCount, scene.fade);
+  return drawn;
+}
+
+}  // namespace
+
+Colour colourOf(host::Rgba8 bytes) {
+  return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0};
+}
+
+host::Rgba8 bytesOf(const Colour& colour) {
+  host::Rgba8 bytes;
+  for (int c = 0; c < 4; ++c) {
+    bytes[c] = static_cast<std::uint8_t>(std::lround(std::clamp(colour[c], 0.0, 1.0) * 255.0));
+  }
+  return bytes;
+}
+
+Colour over(const Colour& a, const Colour& b) {
+  Colour result;
+  for (int c = 0; c < 4; ++c) result[c] = a[c] + b[c] * (1.0 - a[3]);
+  return result;
+}
+
+CopyPlacement copyPlacement(const LayoutInputs& in, int j) {
+  const float jf = static_cast<float>(j);
+  const float s = in.spacing;
+  const float h = static_cast<float>((j + 1) / 2);
+  const float side = j % 2 == 1 ? 1.0f : -1.0f;
+  float x = jf * s, y = 0.0f, rotation = 0.0f, scale = 1.0f + in.scaleStep * jf;
+  CopyPlacement placement;
+  switch (in.direction) {
+    case 0:  // Right
+      break;
+    case 1:  // Left
+      x = -(jf * s);
+      break;
+    case 2:  // Up
+      x = 0.0f;
+      y = (jf * s) * in.aspect;
+      break;
+    case 3:  // Down
+      x = 0.0f;
+      y = -(jf * s) * in.aspect;
+      break;
+    case 4:  // Diagonal
+      x = (jf * s) * 0.8f;
+      y = (jf * s) * in.aspect * 0.5f;
+      break;
+    case 5: {  // Depth
+      const float d = static_cast<float>(std::pow(static_cast<double>(0.93f - 0.4f * s), j));
+      x = 0.0f;
+      y = (1.0f - d) * 0.3f;
+      scale = d;
+      placement.pivotY = 0.8;
+      break;
+    }
+    case 6:  // Fan
+      x = 0.0f;
+      rotation = h * side * s * 1.4f;
+      placement.pivotY = 0.0;
+      break;
+    case 7:  // Wave
+      y = std::sin(0.7f * jf - 3.0f * in.time) * s * in.aspect * 0.6f;
+      break;
+    case 8: {  // Circle
+      const float a = 6.2831855f * jf / static_cast<float>(in.copyCount) + 0.4f * in.time;
+      x = std::sin(a) * s * 2.5f;
+      y = (std::cos(a) - 1.0f) * s * 1.2f * in.aspect;
+      scale = 1.0f - (1.0f - std::cos(a)) * 0.25f * 0.5f;
+      break;
+    }
+    default:  // Both Sides
+      x = h * side * s;
+      break;
+  }
+  placement.offsetX = x;
+  placement.offsetY = y;
+  placement.rotation = rotation;
+  placement.scale = scale > 0.05f ? scale : 0.05f;
+  return placement;
+}
+
+std::array<double, 2> placedPoint(const CopyPlacement& c, double aspect, double u, double v) {
+  const double px = (u - c.pivotX) * c.scale * aspect;
+  const double py = (v - c.pivotY) * c.scale;
+  const double cs = std::cos(c.rotation), sn = std::sin(c.rotation);
+  return {(cs * px - sn * py) / aspect + c.pivotX + c.offsetX, sn * px + cs * py + c.pivotY + c.offsetY};
+}
+
+ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const Colour& background,
+                              const std::vector<DrawnSquare>& bottomToTop) {
+  ExpectedPicture picture{width, height, std::vector<Colour>(std::size_t{width} * height, background),
+                          std::vector<int>(bottomToTop.size(), 0)};
+  std::vector<double> covered(bottomToTop.size());
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const double u = (x + 0.5) / width, v = (y + 0.5) / height;
+      Colour& pixel = picture.at(x, y);
+      for (std::size_t i = 0; i < bottomToTop.size(); ++i) {
+        covered[i] = coverage(bottomToTop[i], u, v);
+        if (covered[i] > 0.0) pixel = over(scaled(bottomToTop[i].colour, covered[i]), pixel);
+      }
+      for (std::size_t i = bottomToTop.size(); i-- > 0;) {
+        if (covered[i] >= kWhole) {
+          ++picture.visible[i];
+          break;
+        }
+        if (covered[i] > kNone) break;
+      }
+    }
+  }
+  return picture;
+}
+
+::testing::AssertionResult matchesPicture(const host::Image& image, const ExpectedPicture& expected, int tolerance) {
+  if (image.width != expected.width || image.height != expected.height) {
+    return ::testing::AssertionFailure() << "picture is " << image.width << "x" << image.height << ", expected "
+                                         << expected.width << "x" << expected.height;
+  }
+  int wrong = 0, worst = 0;
+  std::string worstText, first;
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      const host::Rgba8 want = bytesOf(expected.at(x, y)), got = image.at(x, y);
+      const int difference = largestDifference(want, got);
+      if (difference <= tolerance) continue;
+      const std::string text =
+          "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + format(got) + ", expected " + format(want);
+      if (wrong < 4) first += "\n  " + text;
+      if (difference > worst) {
+        worst = difference;
+        worstText = text;
+      }
+      ++wrong;
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " of " << image.width * image.height
+                                       << " pixels differ by more than " << tolerance << "; worst: " << worstText
+                                       << "; first:" << first;
+}
+
+void ExpectedRing::capture(int frame) {
+  frames_.push_back(frame);
+  while (static_cast<int>(frames_.size()) > capacity_) frames_.pop_front();
+}
+
+int ExpectedRing::frameAtAge(int age) const {
+  const int held = size();
+  return frames_[static_cast<std::size_t>(held - 1 - std::min(age, held - 1))];
+}
+
+Colour originalLookColour(host::Rgba8 square, int j, int copyCount, float fade) {
+  const Colour own = colourOf(square);
+  const double age = static_cast<double>(j) / copyCount;
+  const double fadeBase = 1.0f - 0.9f * fade;
+  const double alpha = own[3] * std::pow(fadeBase, j);
+  Colour colour{0.0, 0.0, 0.0, alpha};
+  for (int c = 0; c < 3; ++c) {
+    const double straight = own[3] > 0.0 ? own[c] / own[3] : 0.0;
+    colour[c] = std::clamp(straight * (1.0 - 0.28 * age), 0.0, 1.0) * alpha;
+  }
+  return colour;
+}
+
+std::vector<DrawnSquare> trailLayers(const TrailScene& scene, const ExpectedRing& ring, int frame) {
+  DrawnSquare live;
+  live.square = scene.squareOf(frame);
+  live.sourceWidth = scene.inputWidth;
+  live.sourceHeight = scene.inputHeight;
+  live.aspect = scene.layout.aspect;
+  live.colour = colourOf(live.square.colour);
+
+  std::vector<DrawnSquare> copies;  // newest first
+  if (ring.size() > 1) {
+    for (int j = 1; j < scene.layout.copyCount; ++j) copies.push_back(copyOf(scene, j, ring.frameAtAge(j * scene.stride)));
+  }
+  std::vector<DrawnSquare> layers;
+  if (scene.order == 0) {
+    layers.assign(copies.rbegin(), copies.rend());
+    layers.push_back(live);
+  } else {
+    layers.push_back(live);
+    layers.insert(layers.end(), copies.begin(), copies.end());
+  }
+  return layers;
+}
+
+ExpectedPicture expectTrail(const TrailScene& scene, const ExpectedRing& ring, int frame) {
+  return expectPicture(scene.width, scene.height, Colour{}, trailLayers(scene, ring, frame));
+}
+
+}  // namespace testing_support

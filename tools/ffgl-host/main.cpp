@@ -1,0 +1,56 @@
+// ffgl-host: a headless FFGL 2.x host. Loads a plugin module the way a video host
+// does and reports on it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/ffgl-host/executable_path.h"
+#include "tools/ffgl-host/verbs.h"
+
+namespace {
+
+struct Verb {
+  const char* name;
+  const char* arguments;
+  const char* summary;
+  int (*run)(const ffgl_host::VerbInput& input);
+};
+
+constexpr Verb kVerbs[] = {
+    {"info", "[module]", "print the information record and the parameter table", ffgl_host::runInfo},
+    {"snapshot", "[options]", "render a synthetic scene, check the GL state, write the last frame",
+     ffgl_host::runSnapshot},
+};
+
+void printUsage(std::FILE* out) {
+  std::fprintf(out, "usage: ffgl-host <verb> [arguments]\n\nverbs:\n");
+  for (const Verb& verb : kVerbs) {
+    std::fprintf(out, "  %s %-12s %s\n", verb.name, verb.arguments, verb.summary);
+  }
+  std::fprintf(out, "\nThe module defaults to %s beside this program.\n", ORVAN_DEFAULT_MODULE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    printUsage(stderr);
+    return ffgl_host::kExitUsage;
+  }
+  const std::string verbName = argv[1];
+  if (verbName == "help" || verbName == "--help" || verbName == "-h") {
+    printUsage(stdout);
+    return ffgl_host::kExitOk;
+  }
+  for (const Verb& verb : kVerbs) {
+    if (verbName != verb.name) continue;
+    ffgl_host::VerbInput input;
+    input.arguments.assign(argv + 2, argv + argc);
+    input.defaultModule = ffgl_host::executableDirectory() + ORVAN_DEFAULT_MODULE;
+    return verb.run(input);
+  }
+  std::fprintf(stderr, "ffgl-host: unknown verb \"%s\"\n\n", verbName.c_str());
+  printUsage(stderr);
+  return ffgl_host::kExitUsage;
+}

@@ -1,0 +1,13 @@
+// The readable report of `ffgl-host info`: the information record and the
+// parameter table, laid out like a plugin inspector.
+#pragma once
+
+#include <string>
+
+#include "tools/host/plugin_metadata.h"
+
+namespace ffgl_host {
+
+std::string formatMetadataReport(const std::string& modulePath, const host::PluginMetadata& metadata);
+
+}  // namespace ffgl_host

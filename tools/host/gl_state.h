@@ -1,0 +1,44 @@
+// A snapshot of the GL state a host cares about around a plugin call: what the
+// plugin could change and the host would then draw with. Two snapshots compare
+// equal when the plugin put everything back.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fx/gl/gl_api.h"
+
+namespace host {
+
+struct GlStateEntry {
+  enum class Kind { Integer, Boolean, Enum };
+  std::string name;
+  Kind kind;
+  std::vector<GLint> values;
+};
+
+bool operator==(const GlStateEntry& a, const GlStateEntry& b);
+
+struct GlStateSnapshot {
+  std::vector<GlStateEntry> entries;
+
+  // The values recorded under `name`, or null when there is no such entry.
+  const std::vector<GLint>* find(const std::string& name) const;
+};
+
+bool operator==(const GlStateSnapshot& a, const GlStateSnapshot& b);
+inline bool operator!=(const GlStateSnapshot& a, const GlStateSnapshot& b) { return !(a == b); }
+
+// Program, active unit, 2D and 2D-array textures on units 0 to 7, buffer
+// bindings, vertex array, draw and read framebuffers, viewport, scissor box,
+// blending, enables, colour and depth masks, depth function, face culling and
+// polygon mode. Reading it leaves the state unchanged.
+GlStateSnapshot captureGlState();
+
+// One line per entry that differs, "name: before -> after"; empty when equal.
+std::string describeDifferences(const GlStateSnapshot& before, const GlStateSnapshot& after);
+
+std::ostream& operator<<(std::ostream& out, const GlStateSnapshot& snapshot);
+
+}  // namespace host
