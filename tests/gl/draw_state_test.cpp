@@ -1,8 +1,9 @@
+#include "fx/gl/draw_state.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "fx/gl/draw_state.h"
 #include "fx/gl/gl_procs.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/recording_effect.h"

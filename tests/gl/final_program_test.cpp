@@ -185,6 +185,9 @@ TEST_F(FinalProgramTest, FrontCopyOverBlack) {
       {"styled Dream Smear at age 0", kPicture, kClear,
        with([](FinalSettings& s) { s.bg = 1; s.front = 1; s.look = 9; }),
        {0.896f * 0.6f, 0.2765f * 0.6f, 0.238f * 0.6f, 1.0f}},
+      // Straight grey 0.9 at alpha 0.5: mix(0.9, tint, 0.35) x 1.4 = (1.26, 0.868, 0.966), clamped.
+      {"styled Dream Smear is clamped before it is premultiplied", {0.45f, 0.45f, 0.45f, 0.5f}, kClear,
+       with([](FinalSettings& s) { s.bg = 1; s.front = 1; s.look = 9; }), {0.5f, 0.434f, 0.483f, 1.0f}},
       {"hidden", kPicture, kClear, with([](FinalSettings& s) { s.bg = 1; s.front = 2; }), {0.0f, 0.0f, 0.0f, 1.0f}},
       // Whole picture: matte 1 whatever the alpha, so the straight colour goes in front opaque.
       {"whole picture keyed", kPicture, kClear, with([](FinalSettings& s) { s.bg = 1; s.front = 0; s.matte = 5; }),

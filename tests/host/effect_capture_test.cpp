@@ -90,8 +90,8 @@ TEST_P(BeatCapture, MovesTheCopiesOnlyOnItsEdges) {
   setParam(param::kCapture, c.captureMode);
   scene.stride = 1;  // beat capture puts neighbouring copies one capture apart
   ExpectedRing ring(16);
-  std::optional<int> lastFirstCopy;
-  int copyMoves = 0;
+  host::Image previous;
+  int trailChanges = 0;
   for (int f = 0; f < 36; ++f) {
     const host::Image out = sceneFrame(f, static_cast<float>(f % 16) / 16.0f);
     const bool edge = f % c.framesPerCapture == 0;
@@ -100,15 +100,18 @@ TEST_P(BeatCapture, MovesTheCopiesOnlyOnItsEdges) {
     ASSERT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))
         << "frame " << f;
 
-    const auto firstCopy = testing_support::findColour(out, kFirstCopyColour, 2);
-    if (!firstCopy) continue;
-    if (lastFirstCopy && *lastFirstCopy != firstCopy->left) {
-      EXPECT_TRUE(edge) << "copy 1 moved in frame " << f << ", between edges";
-      ++copyMoves;
+    // Away from the live square, this frame and the last differ only by the copies.
+    if (f == 0) {
+      previous = out;
+      continue;
     }
-    lastFirstCopy = firstCopy->left;
+    const bool changed =
+        testing_support::countDifferencesOutside(out, previous, {scene.squareOf(f), scene.squareOf(f - 1)}, 2) > 0;
+    EXPECT_EQ(changed, edge) << "frame " << f;
+    trailChanges += changed;
+    previous = out;
   }
-  EXPECT_EQ(copyMoves, 35 / c.framesPerCapture - 1) << "copy 1 moves once for each capture after the second";
+  EXPECT_EQ(trailChanges, 35 / c.framesPerCapture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BeatCapture,

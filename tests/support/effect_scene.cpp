@@ -51,4 +51,19 @@ int countNear(const host::Image& image, host::Rgba8 colour, int tolerance) {
   return found ? found->count : 0;
 }
 
+int countDifferencesOutside(const host::Image& a, const host::Image& b, const std::vector<SceneSquare>& leftOut,
+                            int tolerance) {
+  int differences = 0;
+  for (std::uint32_t y = 0; y < a.height; ++y) {
+    for (std::uint32_t x = 0; x < a.width; ++x) {
+      const int px = static_cast<int>(x), py = static_cast<int>(y);
+      const bool skipped = std::any_of(leftOut.begin(), leftOut.end(), [&](const SceneSquare& s) {
+        return px >= s.x - 1 && px <= s.x + s.size && py >= s.y - 1 && py <= s.y + s.size;
+      });
+      if (!skipped && !coloursNear(a.at(x, y), b.at(x, y), tolerance)) ++differences;
+    }
+  }
+  return differences;
+}
+
 }  // namespace testing_support

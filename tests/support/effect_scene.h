@@ -44,6 +44,12 @@ std::optional<PixelBounds> findColour(const host::Image& image, host::Rgba8 colo
 // How many pixels are within `tolerance` of `colour` in each channel.
 int countNear(const host::Image& image, host::Rgba8 colour, int tolerance);
 
+// How many pixels of two pictures of one size differ by more than `tolerance` in
+// some channel, leaving out the pixels of the given squares and a one-pixel border
+// around each.
+int countDifferencesOutside(const host::Image& a, const host::Image& b, const std::vector<SceneSquare>& leftOut,
+                            int tolerance);
+
 // Whether two colours differ by at most `tolerance` in every channel.
 bool coloursNear(host::Rgba8 a, host::Rgba8 b, int tolerance);
 

@@ -169,15 +169,18 @@ std::array<double, 2> placedPoint(const CopyPlacement& c, double aspect, double 
   return {(cs * px - sn * py) / aspect + c.pivotX + c.offsetX, sn * px + cs * py + c.pivotY + c.offsetY};
 }
 
-ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const Colour& background,
+Colour sampledColour(const DrawnSquare& drawn, double u, double v) { return scaled(drawn.colour, coverage(drawn, u, v)); }
+
+ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const BackgroundOf& background,
                               const std::vector<DrawnSquare>& bottomToTop) {
-  ExpectedPicture picture{width, height, std::vector<Colour>(std::size_t{width} * height, background),
+  ExpectedPicture picture{width, height, std::vector<Colour>(std::size_t{width} * height),
                           std::vector<int>(bottomToTop.size(), 0)};
   std::vector<double> covered(bottomToTop.size());
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const double u = (x + 0.5) / width, v = (y + 0.5) / height;
       Colour& pixel = picture.at(x, y);
+      pixel = background(u, v);
       for (std::size_t i = 0; i < bottomToTop.size(); ++i) {
         covered[i] = coverage(bottomToTop[i], u, v);
         if (covered[i] > 0.0) pixel = over(scaled(bottomToTop[i].colour, covered[i]), pixel);
@@ -245,14 +248,22 @@ Colour originalLookColour(host::Rgba8 square, int j, int copyCount, float fade) 
   return colour;
 }
 
-std::vector<DrawnSquare> trailLayers(const TrailScene& scene, const ExpectedRing& ring, int frame) {
+namespace {
+
+DrawnSquare livePicture(const TrailScene& scene, int frame) {
   DrawnSquare live;
   live.square = scene.squareOf(frame);
   live.sourceWidth = scene.inputWidth;
   live.sourceHeight = scene.inputHeight;
   live.aspect = scene.layout.aspect;
   live.colour = colourOf(live.square.colour);
+  return live;
+}
 
+}  // namespace
+
+std::vector<DrawnSquare> trailLayers(const TrailScene& scene, const ExpectedRing& ring, int frame) {
+  const DrawnSquare live = livePicture(scene, frame);
   std::vector<DrawnSquare> copies;  // newest first
   if (ring.size() > 1) {
     for (int j = 1; j < scene.layout.copyCount; ++j) copies.push_back(copyOf(scene, j, ring.frameAtAge(j * scene.stride)));
@@ -269,7 +280,12 @@ std::vector<DrawnSquare> trailLayers(const TrailScene& scene, const ExpectedRing
 }
 
 ExpectedPicture expectTrail(const TrailScene& scene, const ExpectedRing& ring, int frame) {
-  return expectPicture(scene.width, scene.height, Colour{}, trailLayers(scene, ring, frame));
+  const DrawnSquare live = livePicture(scene, frame);
+  const auto inputWithoutSubject = [&](double u, double v) {
+    const Colour source = sampledColour(live, u, v);
+    return scaled(source, 1.0 - source[3]);
+  };
+  return expectPicture(scene.width, scene.height, inputWithoutSubject, trailLayers(scene, ring, frame));
 }
 
 }  // namespace testing_support

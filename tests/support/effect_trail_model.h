@@ -79,8 +79,14 @@ struct ExpectedPicture {
   const Colour& at(std::uint32_t x, std::uint32_t y) const { return pixels[std::size_t{y} * width + x]; }
 };
 
-ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const Colour& background,
+// What lies under every square at output texture coordinate (u, v).
+using BackgroundOf = std::function<Colour(double u, double v)>;
+
+ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const BackgroundOf& background,
                               const std::vector<DrawnSquare>& bottomToTop);
+
+// The square's premultiplied colour as sampled at (u, v): its colour times its coverage there.
+Colour sampledColour(const DrawnSquare& drawn, double u, double v);
 
 // Every pixel within `tolerance` of the expected colour in each channel; on failure
 // says how many differ, the worst one and the first few.
@@ -111,7 +117,10 @@ using SquareOfFrame = std::function<SceneSquare(int frame)>;
 
 // The clone trail of a square scene on a transparent backdrop, with the look
 // "Original", the "Input Alpha (keyed)" key and the "Input Background": the layers the
-// effect should draw in frame `frame`, bottom first.
+// effect should draw in frame `frame`, bottom first (for "Newest In Front" the oldest
+// copy first and the live picture last; for "Oldest In Front" the live picture first,
+// then copies 1, 2, ...). The background is the input with its matte taken out, which
+// leaves something only where the live square covers a pixel in part.
 struct TrailScene {
   std::uint32_t width = 160;  // output, and the history with it
   std::uint32_t height = 90;

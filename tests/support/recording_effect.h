@@ -22,9 +22,9 @@ struct RenderActions {
   bool fillHost = false;  // bind the host framebuffer at the output size and fill it
   bool fillTarget = false;
   float fillColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  GLuint texture2D = 0;     // bound through the draw state on units 0 and 1
-  GLuint textureArray = 0;  // bound through the draw state on unit 0, before the 2D one
-  GLuint arrayBuffer = 0;   // left bound to GL_ARRAY_BUFFER
+  GLuint texture2D = 0;       // bound through the draw state on units 0 and 1
+  GLuint textureArray = 0;    // bound through the draw state on unit 0, before the 2D one
+  GLuint arrayBuffer = 0;     // left bound to GL_ARRAY_BUFFER
   bool leaveBlendOn = false;  // additive reverse-subtract blending, left enabled
 };
 

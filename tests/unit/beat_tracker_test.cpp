@@ -1,11 +1,11 @@
+#include "fx/beat_tracker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
-
-#include "fx/beat_tracker.h"
 
 namespace fx {
 namespace {

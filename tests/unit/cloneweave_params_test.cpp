@@ -79,8 +79,7 @@ TEST(CloneweaveParams, OptionTexts) {
       {9, {"Right", "Left", "Up", "Down", "Diagonal", "Depth", "Fan", "Wave", "Circle", "Both Sides"}},
       {17, {"Newest In Front", "Oldest In Front"}},
       {18, {"Continuous", "On Every Beat", "On Half Beat", "On Every Bar"}},
-      {20,
-       {"Input Alpha (keyed)", "Bright Subject", "Dark Subject", "Green Screen", "Blue Screen", "Whole Picture"}},
+      {20, {"Input Alpha (keyed)", "Bright Subject", "Dark Subject", "Green Screen", "Blue Screen", "Whole Picture"}},
       {23, {"Performance", "Balanced", "High"}},
   };
   Cloneweave effect;

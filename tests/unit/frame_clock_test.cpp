@@ -1,8 +1,8 @@
+#include "fx/frame_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "fx/frame_clock.h"
 
 namespace fx {
 namespace {
@@ -49,8 +49,8 @@ TEST(FrameClock, FixedStepSettingFromText) {
     double setting;
     double secondStep;  // readings 1.0 then 1.05
   } cases[] = {
-      {nullptr, -1.0, 0.05}, {"0.0625", 0.0625, 0.0625}, {"0.5", 0.5, 0.1}, {"0", 0.0, 0.05},
-      {"abc", 0.0, 0.05},    {"", 0.0, 0.05},           {"-0.5", -0.5, 0.05},
+      {nullptr, -1.0, 0.05}, {"0.0625", 0.0625, 0.0625}, {"0.5", 0.5, 0.1}, {"0", 0.0, 0.05}, {"abc", 0.0, 0.05},
+      {"", 0.0, 0.05},       {"-0.5", -0.5, 0.05},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text ? c.text : "absent");

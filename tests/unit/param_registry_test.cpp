@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -162,10 +161,8 @@ TEST(ParamRegistry, EventsCountRisingEdges) {
     std::vector<float> values;
     int presses;
   } cases[] = {
-      {"1, 1, 0, 1", {1.0f, 1.0f, 0.0f, 1.0f}, 2},
-      {"half is not a press", {0.5f}, 0},
-      {"half then one", {0.5f, 1.0f}, 1},
-      {"one then half releases", {1.0f, 0.5f, 1.0f}, 2},
+      {"1, 1, 0, 1", {1.0f, 1.0f, 0.0f, 1.0f}, 2}, {"half is not a press", {0.5f}, 0},
+      {"half then one", {0.5f, 1.0f}, 1},          {"one then half releases", {1.0f, 0.5f, 1.0f}, 2},
       {"never pressed", {0.0f, 0.0f}, 0},
   };
   for (const auto& c : cases) {
