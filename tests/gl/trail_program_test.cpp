@@ -222,7 +222,7 @@ TEST_F(TrailProgramTest, CopiesAreMovedScaledAndTurnedAboutThePivot) {
       {"quarter turn on a wide frame", 8, 4, 0, 0, 1, kPi / 2, 0.5f, 0.5f,
        [](float x, float y) { return std::array<float, 2>{4 + (y - 2), 2 - (x - 4)}; }},
   };
-  const Vec3 blue = {0.0f, 0.0f, 128.0f / 255.0f};
+  const float blue = 128.0f / 255.0f;
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Rgba> ramp;
@@ -243,7 +243,7 @@ TEST_F(TrailProgramTest, CopiesAreMovedScaledAndTurnedAboutThePivot) {
       for (int i = 0; i < c.width; ++i) {
         const std::array<float, 2> p = c.source(i + 0.5f, j + 0.5f);
         const bool inside = p[0] >= 0 && p[0] <= c.width && p[1] >= 0 && p[1] <= c.height;
-        const Rgba expected = inside ? original({32 * p[0] / 255, 32 * p[1] / 255, blue[2]}, 1.0f, 0.5f) : kClear;
+        const Rgba expected = inside ? original({32 * p[0] / 255, 32 * p[1] / 255, blue}, 1.0f, 0.5f) : kClear;
         EXPECT_TRUE(rgbaNear(texels[j * c.width + i], expected, 1.5f * kByte)) << "texel " << i << ", " << j;
       }
     }

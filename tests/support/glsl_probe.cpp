@@ -31,7 +31,6 @@ std::vector<Rgba> evaluateGlsl(const std::string& declarations, const std::vecto
   fx::RenderTarget target;
   std::vector<Rgba> values;
   if (target.create(static_cast<int>(vec4Expressions.size()), 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE)) {
-    program.use();
     values = drawFullscreen(program, target);
     fx::glProcs.glUseProgram(0);
   }

@@ -29,9 +29,10 @@ constexpr Rgba rgbaBytes(int r, int g, int b, int a) {
 std::vector<Rgba> evaluateGlsl(const std::string& declarations, const std::vector<std::string>& vec4Expressions,
                                std::string* buildLog = nullptr);
 
-// Draws the full-viewport triangle with `program`, which must be current with its
-// uniforms and textures in place, into the whole of `target`, and reads it back
-// as floats, bottom row first. Leaves framebuffer 0 and no vertex array bound.
+// Makes `program` current and draws the full-viewport triangle with it into the
+// whole of `target`, then reads the target back as floats, bottom row first. The
+// program's uniforms and textures must be in place. Leaves framebuffer 0 and no
+// vertex array bound; the program stays current.
 std::vector<Rgba> drawFullscreen(const fx::ShaderProgram& program, const fx::RenderTarget& target);
 
 // `texture` made from `texels` (bottom row first) converted by GL to `internalFormat`,
