@@ -92,6 +92,12 @@ void subtractiveBlending() {
   glBlendFunc(GL_ONE, GL_ONE);
 }
 
+void ffglDefaultBlending() {
+  glDisable(GL_BLEND);
+  fx::glProcs.glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ZERO);
+}
+
 void redAndAlphaMasked() { glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_FALSE); }
 
 // The instance still draws its own output size; the host gets its viewport back.
@@ -122,12 +128,16 @@ TEST_P(FrameUnderHostState, DrawsTheWholeViewportAndPutsTheStateBack) {
   makeHostSide(kWidth, kHeight);
   for (int i = 0; i < 2; ++i) {
     session->prepareFrame(*instance, *output, host::transportAtFrame(frames++, 60.0, 120.0f));
+    // Everything comes back as the host had it, except blending: a frame always
+    // ends with blending off at the FFGL defaults, whatever the host had set.
+    GetParam().apply();
+    ffglDefaultBlending();
+    const host::GlStateSnapshot expected = host::captureGlState();
     GetParam().apply();
     while (glGetError() != GL_NO_ERROR) {
     }
-    const host::GlStateSnapshot before = host::captureGlState();
     ASSERT_EQ(instance->processFrame(input->record(), output->name()), ffgl::FF_SUCCESS) << "frame " << i;
-    EXPECT_TRUE(testing_support::sameGlState(before, host::captureGlState())) << "frame " << i;
+    EXPECT_TRUE(testing_support::sameGlState(expected, host::captureGlState())) << "frame " << i;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << i;
     if (i == 0) {
       EXPECT_TRUE(testing_support::allPixelsNear(output->read(), expectedWithoutCopies(), kTolerance));
