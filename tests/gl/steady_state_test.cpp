@@ -31,6 +31,13 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
+// AddressSanitizer brings its own operator new and delete, and the GL driver's
+// compiler would end up pairing them with these: under it only GL objects are counted.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+
 void* operator new(std::size_t size) {
   if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
@@ -42,6 +49,7 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
@@ -161,7 +169,9 @@ TEST_F(SteadyState, FramesMakeNoGlObjectAndAllocateNothing) {
   const Counts steady = counted(kWarmUpFrames, kCountedFrames);
   EXPECT_EQ(steady.failedFrames, 0);
   EXPECT_EQ(steady.creations, 0) << "GL objects made in steady-state frames";
-  EXPECT_EQ(steady.allocations, 0) << "allocations in " << kCountedFrames << " steady-state frames";
+  if (kCountsAllocations) {
+    EXPECT_EQ(steady.allocations, 0) << "allocations in " << kCountedFrames << " steady-state frames";
+  }
 
   // The counters do see real work: more copies grow the ring into a new store.
   ffgl::SetParameterStruct copies{};
@@ -171,7 +181,9 @@ TEST_F(SteadyState, FramesMakeNoGlObjectAndAllocateNothing) {
   const Counts afterGrowth = counted(kWarmUpFrames + kCountedFrames, 1);
   EXPECT_EQ(afterGrowth.failedFrames, 0);
   EXPECT_GT(afterGrowth.creations, 0);
-  EXPECT_GT(afterGrowth.allocations, 0);
+  if (kCountsAllocations) {
+    EXPECT_GT(afterGrowth.allocations, 0);
+  }
 }
 
 }  // namespace

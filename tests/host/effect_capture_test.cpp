@@ -57,8 +57,8 @@ class CaptureTest : public EffectTest {
     if (!events) return ::testing::AssertionFailure() << "FF_GET_PARAMETER_EVENTS failed";
     if (events->size() != 1) return ::testing::AssertionFailure() << events->size() << " events pending";
     if ((*events)[0].ParameterNumber != param::kFreeze || (*events)[0].eventFlags != ffgl::FF_EVENT_FLAG_DISPLAY_NAME) {
-      return ::testing::AssertionFailure() << "event for parameter " << (*events)[0].ParameterNumber << " with flags "
-                                           << (*events)[0].eventFlags;
+      return ::testing::AssertionFailure()
+             << "event for parameter " << (*events)[0].ParameterNumber << " with flags " << (*events)[0].eventFlags;
     }
     return ::testing::AssertionSuccess();
   }

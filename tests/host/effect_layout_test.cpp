@@ -5,8 +5,9 @@
 // output's size, so a "Spacing" of 0.125 is 20 pixels across and 20 pixels up.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "tests/support/effect_fixture.h"
 #include "tests/support/effect_scene.h"
@@ -28,15 +29,14 @@ constexpr int kTolerance = 2;
 constexpr host::Rgba8 kWhite = {255, 255, 255, 255};
 
 // "Original" darkens copy j of 4 to 1 - 0.28 x j / 4 of its colour.
-constexpr host::Rgba8 kCopyColour[kCopies] = {kWhite, {237, 237, 237, 255}, {219, 219, 219, 255},
-                                              {201, 201, 201, 255}};
+constexpr host::Rgba8 kCopyColour[kCopies] = {kWhite, {237, 237, 237, 255}, {219, 219, 219, 255}, {201, 201, 201, 255}};
 
 struct DirectionCase {
   const char* name;
   int direction;
   int startX, startY;  // the square's corner in frame 0
   // Where the centres of copies 1 and 2 land in frame 8, in output pixels, worked
-  // out by hand from the direction table (copy j shows frame 8 - 2j, whose square
+  // out apart from this test's layout code (copy j shows frame 8 - 2j, whose square
   // centre is at (startX + 13 - 2j, startY + 5)).
   double copy1X, copy1Y, copy2X, copy2Y;
 };
@@ -47,21 +47,22 @@ void PrintTo(const DirectionCase& c, std::ostream* out) { *out << c.name; }
 // of +0.175 and -0.175 rad about (80, 0). Wave: heights 12 x sin(0.7 j - 3 t) pixels
 // at t = 0.3. Circle: angles pi/2 j + 0.12 on a ring of radii 50 and 24 pixels,
 // scaled by 1 - (1 - cos a) / 8 about (80, 45).
+// clang-format off
 const DirectionCase kDirections[] = {
-    {"Right", 0, 20, 40, 51.0, 45.0, 69.0, 45.0},
-    {"Left", 1, 120, 40, 111.0, 45.0, 89.0, 45.0},
-    {"Up", 2, 40, 10, 51.0, 35.0, 49.0, 55.0},
-    {"Down", 3, 40, 65, 51.0, 50.0, 49.0, 30.0},
-    {"Diagonal", 4, 20, 15, 47.0, 30.0, 61.0, 40.0},
-    {"Depth", 5, 60, 10, 72.08, 25.08, 71.48, 33.95},
-    {"Fan", 6, 70, 65, 68.80, 69.10, 91.20, 69.10},
-    {"Wave", 7, 20, 40, 51.0, 42.62, 69.0, 50.75},
-    {"Circle", 8, 70, 60, 130.50, 35.33, 73.26, 12.19},
-    {"BothSides", 9, 70, 40, 101.0, 45.0, 59.0, 45.0},
+    {"Right",     0,  20, 40,  51.0,  45.0,  69.0,  45.0},
+    {"Left",      1, 120, 40, 111.0,  45.0,  89.0,  45.0},
+    {"Up",        2,  40, 10,  51.0,  35.0,  49.0,  55.0},
+    {"Down",      3,  40, 65,  51.0,  50.0,  49.0,  30.0},
+    {"Diagonal",  4,  20, 15,  47.0,  30.0,  61.0,  40.0},
+    {"Depth",     5,  60, 10,  72.08, 25.08, 71.48, 33.95},
+    {"Fan",       6,  70, 65,  68.80, 69.10, 91.20, 69.10},
+    {"Wave",      7,  20, 40,  51.0,  42.62, 69.0,  50.75},
+    {"Circle",    8,  70, 60, 130.50, 35.33, 73.26, 12.19},
+    {"BothSides", 9,  70, 40, 101.0,  45.0,  59.0,  45.0},
 };
+// clang-format on
 
-class CopyLayout : public EffectTest,
-                   public ::testing::WithParamInterface<std::tuple<DirectionCase, int>> {};
+class CopyLayout : public EffectTest, public ::testing::WithParamInterface<std::tuple<DirectionCase, int>> {};
 
 TEST_P(CopyLayout, PutsEachCopyWhereItsDirectionSays) {
   const DirectionCase& c = std::get<0>(GetParam());
@@ -89,13 +90,13 @@ TEST_P(CopyLayout, PutsEachCopyWhereItsDirectionSays) {
   }
   scene.layout.time = effectTime;
 
-  // The test's own layout arithmetic agrees with the hand-worked table.
+  // The layout arithmetic behind the expected picture agrees with the table.
   const double expected[2][2] = {{c.copy1X, c.copy1Y}, {c.copy2X, c.copy2Y}};
   for (int j = 1; j <= 2; ++j) {
     const SceneSquare source = scene.squareOf(kLastFrame - 2 * j);
-    const auto centre = testing_support::placedPoint(testing_support::copyPlacement(scene.layout, j),
-                                                     scene.layout.aspect, (source.x + 5) / 160.0,
-                                                     (source.y + 5) / 90.0);
+    const auto centre =
+        testing_support::placedPoint(testing_support::copyPlacement(scene.layout, j), scene.layout.aspect,
+                                     (source.x + 5) / 160.0, (source.y + 5) / 90.0);
     ASSERT_NEAR(centre[0] * 160.0, expected[j - 1][0], 0.1) << "copy " << j;
     ASSERT_NEAR(centre[1] * 90.0, expected[j - 1][1], 0.1) << "copy " << j;
     const auto x = static_cast<std::uint32_t>(expected[j - 1][0]), y = static_cast<std::uint32_t>(expected[j - 1][1]);
@@ -110,7 +111,8 @@ TEST_P(CopyLayout, PutsEachCopyWhereItsDirectionSays) {
   EXPECT_TRUE(testing_support::matchesPicture(out, picture, kTolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, CopyLayout, ::testing::Combine(::testing::ValuesIn(kDirections), ::testing::Values(0, 1)),
+INSTANTIATE_TEST_SUITE_P(Directions, CopyLayout,
+                         ::testing::Combine(::testing::ValuesIn(kDirections), ::testing::Values(0, 1)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) == 0 ? "NewestInFront" : "OldestInFront");
@@ -146,13 +148,15 @@ TEST_P(OverlapOrder, DecidesWhichCopyIsOnTop) {
     const int highest = std::min(kCopies - 1, (x - 40) / 5);
     const int shown = order == 0 ? lowest : highest;
     EXPECT_TRUE(testing_support::coloursNear(out.at(static_cast<std::uint32_t>(x), 45), kCopyColour[shown], kTolerance))
-        << "column " << x << " should show " << (shown == 0 ? std::string("the live picture") : "copy " + std::to_string(shown));
+        << "column " << x << " should show "
+        << (shown == 0 ? std::string("the live picture") : "copy " + std::to_string(shown));
   }
   EXPECT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, 6), kTolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, OverlapOrder, ::testing::Values(0, 1),
-                         [](const auto& info) { return std::string(info.param == 0 ? "NewestInFront" : "OldestInFront"); });
+INSTANTIATE_TEST_SUITE_P(Orders, OverlapOrder, ::testing::Values(0, 1), [](const auto& info) {
+  return std::string(info.param == 0 ? "NewestInFront" : "OldestInFront");
+});
 
 // Copies that reach further back than the ring holds show its oldest frame, each at
 // its own place: with 6 copies, frame 3 holds frames 0 to 3, so copy 1 shows frame 1

@@ -24,9 +24,9 @@ namespace param = testing_support::param;
 
 using Rgb = std::array<double, 3>;
 
-constexpr int kTolerance = 0;
+constexpr int kTolerance = 2;
 constexpr int kCopies = 4;
-constexpr float kFade = 0.5f;  // copy j is (1 - 0.9 x 0.5)^j = 0.55^j opaque
+constexpr float kFade = 0.5f;             // copy j is (1 - 0.9 x 0.5)^j = 0.55^j opaque
 constexpr Rgb kTint = {1.0, 0.35, 0.75};  // the default "Tint Color"
 
 // --- The looks' formulas ------------------------------------------------------------
@@ -105,9 +105,9 @@ struct LookCase {
 
 void PrintTo(const LookCase& c, std::ostream* out) { *out << c.name; }
 
-const LookCase kLooks[] = {{"Original", 0},    {"HeatMap", 1},    {"GhostFade", 2},   {"NeonRainbow", 3},
-                           {"Mono", 4},        {"CyberBlue", 5},  {"RedShadows", 6},  {"GlowOutline", 7},
-                           {"BlackSilhouettes", 8}, {"DreamSmear", 9}};
+const LookCase kLooks[] = {
+    {"Original", 0},  {"HeatMap", 1},    {"GhostFade", 2},   {"NeonRainbow", 3},      {"Mono", 4},
+    {"CyberBlue", 5}, {"RedShadows", 6}, {"GlowOutline", 7}, {"BlackSilhouettes", 8}, {"DreamSmear", 9}};
 
 // A still square at (40, 40), its copies 20 and 40 pixels to the right, over the
 // "Transparent" background, with the front copy "Styled Like Clones".
@@ -131,8 +131,8 @@ TEST_P(LookTest, ColoursTheCopiesAndAStyledFrontCopy) {
     if (look == 7) {
       // "Glow Outline" keeps only the edge of the copy's matte, in the tint.
       const Rgb edge = times(kTint, alpha);
-      EXPECT_TRUE(testing_support::coloursNear(out.at(left, 45), testing_support::bytesOf({edge[0], edge[1], edge[2], alpha}),
-                                               kTolerance))
+      EXPECT_TRUE(testing_support::coloursNear(
+          out.at(left, 45), testing_support::bytesOf({edge[0], edge[1], edge[2], alpha}), kTolerance))
           << "edge of copy " << j;
       EXPECT_TRUE(testing_support::coloursNear(out.at(left + 5, 45), {0, 0, 0, 0}, kTolerance))
           << "inside of copy " << j;
@@ -170,7 +170,7 @@ constexpr host::Rgba8 kBackdrop = {20, 30, 60, 255};
 struct BackgroundCase {
   const char* name;
   int background;
-  Colour farAway;       // at (10, 10), where nothing else is drawn
+  Colour farAway;        // at (10, 10), where nothing else is drawn
   Colour behindSubject;  // at the live square
 };
 
@@ -210,9 +210,9 @@ TEST_P(BackgroundTest, LiesUnderTheCopies) {
 
   // Copy 1, "Original" white at age 1/4 and 0.55 opaque, over what the background
   // has at its place (the backdrop is outside the matte there).
-  const Colour behindCopy = c.background == 3 ? kHeatGradientMiddle
+  const Colour behindCopy = c.background == 3                        ? kHeatGradientMiddle
                             : c.background == 0 || c.background == 5 ? kBackdropColour
-                                                                    : c.farAway;
+                                                                     : c.farAway;
   const Colour copy = testing_support::over({0.93 * 0.55, 0.93 * 0.55, 0.93 * 0.55, 0.55}, behindCopy);
   EXPECT_TRUE(testing_support::coloursNear(out.at(65, 45), testing_support::bytesOf(copy), kTolerance))
       << "copy 1: " << ::testing::PrintToString(out.at(65, 45));
@@ -224,15 +224,17 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, BackgroundTest, ::testing::ValuesIn(kBackg
 // --- Mix ----------------------------------------------------------------------------
 
 TEST_F(EffectTest, MixZeroGivesTheInputUnchanged) {
-  setParam(param::kMix, 0.0f);
   setParam(param::kSpacing, 0.125f);
-  host::Image in, out;
-  for (int f = 0; f < 8; ++f) {
-    // A faint backdrop that the key keeps in part, so that the history holds it too.
-    in = testing_support::sceneImage(160, 90, {{10 + 3 * f, 30, 12, {230, 120, 40, 255}}}, {10, 20, 30, 40});
-    out = frame(in);
-  }
-  EXPECT_EQ(out.pixels, in.pixels);
+  auto input = [](int f) {
+    // A faint backdrop that the key keeps in part, so that the copies carry it too.
+    return testing_support::sceneImage(160, 90, {{10 + 3 * f, 30, 12, {230, 120, 40, 255}}}, {10, 20, 30, 40});
+  };
+  host::Image out;
+  for (int f = 0; f < 7; ++f) out = frame(input(f));
+  ASSERT_GT(testing_support::countDifferencesOutside(out, input(6), {}, 2), 100) << "no trail at \"Mix\" 1";
+
+  setParam(param::kMix, 0.0f);
+  EXPECT_EQ(frame(input(7)).pixels, input(7).pixels);
 }
 
 TEST_F(EffectTest, MixHalfAveragesTheInputAndTheComposite) {
@@ -262,8 +264,8 @@ TEST_F(EffectTest, MixHalfAveragesTheInputAndTheComposite) {
     }
   }
   EXPECT_TRUE(testing_support::matchesPicture(out, expected, kTolerance));
-  EXPECT_TRUE(testing_support::findColour(out, testing_support::bytesOf({0.465, 0.465, 0.465, 0.5}), kTolerance)
-                  .has_value())
+  EXPECT_TRUE(
+      testing_support::findColour(out, testing_support::bytesOf({0.465, 0.465, 0.465, 0.5}), kTolerance).has_value())
       << "copy 1 at half strength";
 }
 

@@ -43,7 +43,7 @@ class EffectTest : public InstanceTest {
     InstanceTest::SetUp();
     if (HasFatalFailure()) return;
     // Continuous capture has to take every frame for the expected pictures to hold,
-    // so the fixed step must reach the 1/30 s capture period.
+    // so the fixed step must be about the 1/30 s capture period or longer.
     const char* text = std::getenv("ORVAN_FIXED_DT");
     step = text ? std::atof(text) : 0.0;
     ASSERT_TRUE(step >= 0.0333333 && step <= 0.1)

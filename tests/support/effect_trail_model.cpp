@@ -60,8 +60,8 @@ Colour scaled(const Colour& colour, double factor) {
 }
 
 std::string format(host::Rgba8 colour) {
-  return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " + std::to_string(colour[2]) +
-         ", " + std::to_string(colour[3]) + ")";
+  return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " + std::to_string(colour[2]) + ", " +
+         std::to_string(colour[3]) + ")";
 }
 
 int largestDifference(host::Rgba8 a, host::Rgba8 b) {
@@ -85,9 +85,7 @@ DrawnSquare copyOf(const TrailScene& scene, int j, int sourceFrame) {
 
 }  // namespace
 
-Colour colourOf(host::Rgba8 bytes) {
-  return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0};
-}
+Colour colourOf(host::Rgba8 bytes) { return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0}; }
 
 host::Rgba8 bytesOf(const Colour& colour) {
   host::Rgba8 bytes;
@@ -169,7 +167,9 @@ std::array<double, 2> placedPoint(const CopyPlacement& c, double aspect, double 
   return {(cs * px - sn * py) / aspect + c.pivotX + c.offsetX, sn * px + cs * py + c.pivotY + c.offsetY};
 }
 
-Colour sampledColour(const DrawnSquare& drawn, double u, double v) { return scaled(drawn.colour, coverage(drawn, u, v)); }
+Colour sampledColour(const DrawnSquare& drawn, double u, double v) {
+  return scaled(drawn.colour, coverage(drawn, u, v));
+}
 
 ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const BackgroundOf& background,
                               const std::vector<DrawnSquare>& bottomToTop) {
@@ -266,7 +266,8 @@ std::vector<DrawnSquare> trailLayers(const TrailScene& scene, const ExpectedRing
   const DrawnSquare live = livePicture(scene, frame);
   std::vector<DrawnSquare> copies;  // newest first
   if (ring.size() > 1) {
-    for (int j = 1; j < scene.layout.copyCount; ++j) copies.push_back(copyOf(scene, j, ring.frameAtAge(j * scene.stride)));
+    for (int j = 1; j < scene.layout.copyCount; ++j)
+      copies.push_back(copyOf(scene, j, ring.frameAtAge(j * scene.stride)));
   }
   std::vector<DrawnSquare> layers;
   if (scene.order == 0) {
