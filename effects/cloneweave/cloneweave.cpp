@@ -52,14 +52,33 @@ namespace {
 
 constexpr const char* kLookMarker = "//#include look";
 
-// Unbinds 2D textures from the units the passes use, so the trail target's texture
-// is never bound for sampling while it is being drawn into.
+// Unbinds 2D textures from the units the passes use. Done once the final pass has
+// sampled the trail target, so that its texture is never still bound for sampling
+// when the next frame's trail pass draws into it; the trail pass binds no 2D
+// texture itself, so nothing needs unbinding around it.
 void unbindTextureUnits() {
   for (GLenum unit = 0; unit < 4; ++unit) {
     fx::glProcs.glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   fx::glProcs.glActiveTexture(GL_TEXTURE0);
+}
+
+// The texture units the passes sample never change, so the sampler uniforms are set
+// once per build instead of every frame. Puts the host's program back.
+void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms& captureUniforms,
+                        const fx::ShaderProgram& trail, const TrailUniforms& trailUniforms,
+                        const fx::ShaderProgram& final, const FinalUniforms& finalUniforms) {
+  GLint hostProgram = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
+  capture.use();
+  fx::setUniform(captureUniforms.in, 0);
+  trail.use();
+  fx::setUniform(trailUniforms.hist, 0);
+  final.use();
+  fx::setUniform(finalUniforms.in, 0);
+  fx::setUniform(finalUniforms.trail, 1);
+  fx::glProcs.glUseProgram(static_cast<GLuint>(hostProgram));
 }
 
 }  // namespace
@@ -73,6 +92,7 @@ bool Cloneweave::InitEffectGL() {
   const std::string finalText = fx::expandInclude(finalSource, kLookMarker, lookSource);
   if (!finalProgram.build(finalText.c_str(), "cloneweave_final")) return false;
   finalUniforms.locate(finalProgram);
+  assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalProgram, finalUniforms);
   return true;
 }
 
@@ -174,7 +194,6 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
   captureProgram.use();
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   const CaptureUniforms& u = captureUniforms;
-  fx::setUniform(u.in, 0);
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));
@@ -183,18 +202,17 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
 }
 
 void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies) {
-  unbindTextureUnits();
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   const TrailUniforms& u = trailUniforms;
-  fx::setUniform(u.hist, 0);
   fx::setUniform(u.copies, copies);
   fx::setUniformArray(u.layer, table.layer.data(), kMaxCopyEntries);
   fx::setUniformArray(u.alpha, table.alpha.data(), kMaxCopyEntries);
   fx::setUniformPairs(u.off, table.offset.data(), kMaxCopyEntries);
   fx::setUniformArray(u.scale, table.scale.data(), kMaxCopyEntries);
   fx::setUniformArray(u.rot, table.rotation.data(), kMaxCopyEntries);
+  fx::setUniformPairs(u.turn, table.inverseTurn.data(), kMaxCopyEntries);
   fx::setUniform(u.pivot, values.pivot[0], values.pivot[1]);
   fx::setUniform(u.aspect, values.aspect);
   fx::setUniform(u.look, values.look);
@@ -204,7 +222,6 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   fx::setUniform(u.time, values.time);
   fx::setUniform(u.oldestFront, values.order);
   drawState.drawFullscreenTriangle();
-  unbindTextureUnits();
 }
 
 void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix) {
@@ -213,8 +230,6 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
   const FinalUniforms& u = finalUniforms;
-  fx::setUniform(u.in, 0);
-  fx::setUniform(u.trail, 1);
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));

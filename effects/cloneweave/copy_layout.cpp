@@ -126,6 +126,10 @@ CopyTable computeCopyTable(const FrameValues& frame, const CopyInputs& in) {
     table.offset[2 * k + 1] = p.y;
     table.scale[k] = p.scale;
     table.rotation[k] = p.rotation;
+    // Only "Fan" turns its copies; the others skip the trigonometry (cos 0 = 1, sin -0 = -0).
+    const bool turned = p.rotation != 0.0f;
+    table.inverseTurn[2 * k] = turned ? std::cos(-p.rotation) : 1.0f;
+    table.inverseTurn[2 * k + 1] = turned ? std::sin(-p.rotation) : -p.rotation;
   }
   return table;
 }

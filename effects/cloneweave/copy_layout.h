@@ -14,6 +14,9 @@ constexpr int kMaxCopyEntries = 32;
 struct CopyTable {
   std::array<float, kMaxCopyEntries> layer{}, alpha{}, scale{}, rotation{};
   std::array<float, 2 * kMaxCopyEntries> offset{};  // (x, y) pairs: x in output widths, y in output heights
+  // (cos, sin) of -rotation per copy, so that the trail shader turns copies without
+  // trigonometry per fragment.
+  std::array<float, 2 * kMaxCopyEntries> inverseTurn{};
 };
 
 enum Direction : int {

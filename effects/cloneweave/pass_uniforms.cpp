@@ -18,6 +18,7 @@ void TrailUniforms::locate(fx::ShaderProgram& program) {
   off = program.uniformLocation("uOff");
   scale = program.uniformLocation("uScale");
   rot = program.uniformLocation("uRot");
+  turn = program.uniformLocation("uTurn");
   pivot = program.uniformLocation("uPivot");
   aspect = program.uniformLocation("uAspect");
   look = program.uniformLocation("uLook");

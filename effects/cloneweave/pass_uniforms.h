@@ -12,7 +12,7 @@ struct CaptureUniforms {
 };
 
 struct TrailUniforms {
-  GLint hist, copies, layer, alpha, off, scale, rot, pivot, aspect, look, tint, blur, texel, time, oldestFront;
+  GLint hist, copies, layer, alpha, off, scale, rot, turn, pivot, aspect, look, tint, blur, texel, time, oldestFront;
   void locate(fx::ShaderProgram& program);
 };
 

@@ -12,6 +12,7 @@ uniform float uAlpha[32];
 uniform vec2 uOff[32];
 uniform float uScale[32];
 uniform float uRot[32];
+uniform vec2 uTurn[32];
 uniform vec2 uPivot;
 uniform float uAspect;
 uniform int uLook;
@@ -23,73 +24,129 @@ uniform int uOldestFront;
 
 const int kMaxCopies = 32;
 const int kLookGlowOutline = 7;
+const int kBlurTaps = 4;
+const int kOutlineTaps = 4;
+const int kMaxReads = kMaxCopies * (1 + kBlurTaps + kOutlineTaps);
 
-// (cos, sin) of the inverse turn of copy k. It depends on uniforms only, so it can
-// move to the CPU as a per-copy uniform without touching sampleCopy.
-vec2 inverseTurn(int k) {
-    return vec2(cos(-uRot[k]), sin(-uRot[k]));
+// (cos, sin) of the inverse turn of copy k. The effect sends them in uTurn so that
+// no fragment evaluates trigonometry; a caller that sets only uRot leaves uTurn
+// zero, which no turn can be, and gets them worked out here.
+vec2 inverseTurn(int k, bool turnGiven) {
+    return turnGiven ? uTurn[k] : vec2(cos(-uRot[k]), sin(-uRot[k]));
 }
 
 // Maps an output coordinate back into the frame of copy k. Rotation happens in
 // aspect-corrected space so that copies turn without shearing.
-vec2 copySourceCoord(int k, vec2 uv) {
+vec2 copySourceCoord(int k, vec2 uv, bool turnGiven) {
     vec2 p = uv - uOff[k] - uPivot;
     p.x *= uAspect;
-    vec2 cs = inverseTurn(k);
+    vec2 cs = inverseTurn(k, turnGiven);
     p = vec2(cs.x * p.x - cs.y * p.y, cs.y * p.x + cs.x * p.y);
     p.x /= uAspect;
     return p / max(uScale[k], 0.05) + uPivot;
 }
 
-vec4 sampleCopy(int k, vec2 uv) {
-    vec2 p = copySourceCoord(k, uv);
-    // Outside its frame a copy is empty: no edge stretching, and no texture read.
-    if (p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return vec4(0.0);
+bool outsideFrame(vec2 p) {
+    return p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0;
+}
 
-    float age = float(k + 1) / float(uCopies + 1);
-    float layer = uLayer[k];
-    vec4 h = texture(uHist, vec3(p, layer));
-
-    float br = uBlur * age * 6.0;
-    if (br > 0.3) {
-        vec2 d = uTexel * br;
-        vec4 taps = texture(uHist, vec3(p + vec2(d.x, d.y), layer))
-                  + texture(uHist, vec3(p + vec2(-d.x, d.y), layer))
-                  + texture(uHist, vec3(p + vec2(d.x, -d.y), layer))
-                  + texture(uHist, vec3(p - d, layer));
-        h = h * 0.36 + taps * 0.16;
+// Bit k set: the frame of copy k covers this fragment. A copy never repeats or
+// stretches beyond its frame, so the others add nothing: here they cost a
+// transform each and, below, no texture read.
+uint coveringCopies(int count, bool turnGiven) {
+    uint covering = 0u;
+    for (int k = 0; k < count; ++k) {
+        if (!outsideFrame(copySourceCoord(k, vUV, turnGiven))) covering |= 1u << uint(k);
     }
+    return covering;
+}
 
-    if (h.a <= 0.002) return vec4(0.0);
+float copyAge(int k) {
+    return float(k + 1) / float(uCopies + 1);
+}
+
+// Read `tap` of a copy: 0 the centre, then the blur corners (+,+), (-,+), (+,-),
+// (-,-) at br texels, then the outline's +x, -x, +y, -y neighbours.
+vec2 tapOffset(int tap, int blurTaps, float br) {
+    if (tap == 0) return vec2(0.0);
+    if (tap <= blurTaps) {
+        vec2 d = uTexel * br;
+        int corner = tap - 1;
+        return vec2((corner & 1) == 0 ? d.x : -d.x, corner < 2 ? d.y : -d.y);
+    }
+    vec2 e = uTexel * 1.5;
+    int side = tap - 1 - blurTaps;
+    if (side < 2) return vec2(side == 0 ? e.x : -e.x, 0.0);
+    return vec2(0.0, side == 2 ? e.y : -e.y);
+}
+
+// h: the copy's (blurred) sample, above the transparency threshold; outline: the
+// alpha differences across x and y.
+vec4 shadeCopy(int k, vec4 h, vec2 outline) {
     vec3 rgb = h.rgb / h.a;
     float a = h.a;
-
-    if (uLook == kLookGlowOutline) {
-        vec2 e = uTexel * 1.5;
-        float ax = texture(uHist, vec3(p + vec2(e.x, 0.0), layer)).a
-                 - texture(uHist, vec3(p - vec2(e.x, 0.0), layer)).a;
-        float ay = texture(uHist, vec3(p + vec2(0.0, e.y), layer)).a
-                 - texture(uHist, vec3(p - vec2(0.0, e.y), layer)).a;
-        a = clamp(length(vec2(ax, ay)) * 2.5, 0.0, 1.0);
-    }
-
-    vec3 col = lookColor(uLook, rgb, age, float(k + 1), uTime, uTint);
+    if (uLook == kLookGlowOutline) a = clamp(length(outline) * 2.5, 0.0, 1.0);
+    vec3 col = lookColor(uLook, rgb, copyAge(k), float(k + 1), uTime, uTint);
     a *= uAlpha[k];
     return vec4(clamp(col, 0.0, 1.0) * a, a);
 }
 
-void main() {
+// The next copy to lay down: newest in front lays the oldest copy down first,
+// oldest in front the newest first. -1 when none is left.
+int nextCopy(uint pending) {
+    return uOldestFront == 0 ? findMSB(pending) : findLSB(pending);
+}
+
+// One texture read per iteration, whichever copy and tap it belongs to, so that a
+// fragment runs exactly the reads its covering copies need: blur and outline taps
+// cost nothing where they are off, even on GPUs that step through both sides of
+// a branch. The loop counts are uniform bounds (uCopies is at most 32), never
+// unrolled into code that runs for copies that do not exist.
+vec4 compositeCopies(bool turnGiven) {
+    uint pending = coveringCopies(clamp(uCopies, 0, kMaxCopies), turnGiven);
     vec4 o = vec4(0.0);
-    if (uOldestFront == 0) {
-        for (int k = kMaxCopies - 1; k >= 0; --k) {
-            if (k >= uCopies) continue;
-            o = over(sampleCopy(k, vUV), o);
+    if (pending == 0u) return o;
+    int outlineTaps = uLook == kLookGlowOutline ? kOutlineTaps : 0;
+    int k = nextCopy(pending);
+    vec2 p = copySourceCoord(k, vUV, turnGiven);
+    vec4 centre = vec4(0.0);
+    vec4 blurSum = vec4(0.0);
+    vec4 h = vec4(0.0);
+    vec2 outline = vec2(0.0);
+    int tap = 0;
+    // The exit test comes last, so the loop never runs a read for no fragment.
+    for (int i = 0; i < kMaxReads; ++i) {
+        float br = uBlur * copyAge(k) * 6.0;
+        int blurTaps = br > 0.3 ? kBlurTaps : 0;
+        // No mipmaps, and derivatives mean nothing in flow that differs per fragment.
+        vec4 s = textureLod(uHist, vec3(p + tapOffset(tap, blurTaps, br), uLayer[k]), 0.0);
+        if (tap == 0) {
+            centre = s;
+        } else if (tap <= blurTaps) {
+            blurSum += s;
+        } else {
+            int side = tap - 1 - blurTaps;
+            float difference = (side & 1) == 0 ? s.a : -s.a;
+            if (side < 2) outline.x += difference; else outline.y += difference;
         }
-    } else {
-        for (int k = 0; k < kMaxCopies; ++k) {
-            if (k >= uCopies) break;
-            o = over(sampleCopy(k, vUV), o);
+        ++tap;
+        if (tap == 1 + blurTaps) h = blurTaps > 0 ? centre * 0.36 + blurSum * 0.16 : centre;
+        bool transparent = tap >= 1 + blurTaps && h.a <= 0.002;
+        if (transparent || tap == 1 + blurTaps + outlineTaps) {
+            if (!transparent) o = over(shadeCopy(k, h, outline), o);
+            pending &= ~(1u << uint(k));
+            k = max(nextCopy(pending), 0);
+            p = copySourceCoord(k, vUV, turnGiven);
+            tap = 0;
+            blurSum = vec4(0.0);
+            outline = vec2(0.0);
         }
+        if (pending == 0u) break;
     }
-    fragColor = o;
+    return o;
+}
+
+void main() {
+    bool turnGiven = uTurn[0] != vec2(0.0);
+    fragColor = turnGiven ? compositeCopies(true) : compositeCopies(false);
 }

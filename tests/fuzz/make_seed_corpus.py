@@ -112,10 +112,42 @@ def hostile():
     return out + bytes([39, live(0), PRESENT, PRESENT, 200, 0x10, 0x27])
 
 
-SEEDS = {"metadata": metadata, "lifecycle": lifecycle, "several_instances": several, "hostile_host": hostile}
+def show():
+    """Two instances through a running show: parameter moves, tempo, frames, resizes."""
+    out = instantiate(32, 18) + instantiate(16, 16)
+    for step in range(60):
+        slot = step % 2
+        out += set_param(slot, 10, fval(2000 + step * 500 % 30000))
+        out += set_param(slot, step % 25, fval(step * 37 % 1000))
+        out += bytes([38, live(slot), PRESENT]) + fraw(120.0) + fval(step * 125 % 1000)
+        out += frame(slot, texture_kind=step % 6)
+        if step % 20 == 19:
+            out += resize(slot, 8 + step, 40 - step // 2)
+    return out
+
+
+SEEDS = {"metadata": metadata, "lifecycle": lifecycle, "several_instances": several, "hostile_host": hostile,
+         "running_show": show}
+
+# Whole calls for the fuzzer to splice into inputs. Instantiation is left out: it
+# compiles three programs, and inputs that churn instances run a tenth as fast.
+DICTIONARY = {
+    "frame": frame(0),
+    "frame_padded_texture": frame(0, texture_kind=4),
+    "set_copies": set_param(0, 10, fval(20000)),
+    "press_freeze": set_param(0, 19, fval(1000)),
+    "beat": bytes([38, live(0), PRESENT]) + fraw(120.0) + fval(500),
+    "resize": resize(0, 48, 27),
+}
+
+
+def dictionary_line(name, data):
+    return f'{name}="' + "".join(f"\\x{b:02x}" for b in data) + '"\n'
+
 
 if __name__ == "__main__":
     corpus = HERE / "corpus"
     corpus.mkdir(exist_ok=True)
     for name, make in SEEDS.items():
         (corpus / f"{name}.bin").write_bytes(make())
+    (HERE / "plugmain.dict").write_text("".join(dictionary_line(n, d) for n, d in DICTIONARY.items()))

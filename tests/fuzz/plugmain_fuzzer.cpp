@@ -26,11 +26,15 @@ namespace {
 
 using namespace ffgl;
 
+// Frames and parameter writes count only when they reach a live instance with a
+// record or struct to read; the ones the plugin accepted are counted apart.
 struct CallTotals {
   unsigned long long inputs = 0;
   unsigned long long calls = 0;
   unsigned long long liveFrames = 0;
+  unsigned long long framesRendered = 0;
   unsigned long long liveParameterWrites = 0;
+  unsigned long long parameterWritesAccepted = 0;
   unsigned long long instantiations = 0;
 };
 
@@ -54,10 +58,10 @@ void printTotals() {
   const CallTotals& t = harness().totals;
   const unsigned long long live = t.liveFrames + t.liveParameterWrites;
   std::fprintf(stderr,
-               "orvan-fuzz totals: %llu inputs, %llu plugMain calls, %llu frames + %llu parameter writes to live "
-               "instances (%.1f%% of calls), %llu instantiations\n",
-               t.inputs, t.calls, t.liveFrames, t.liveParameterWrites,
-               t.calls ? 100.0 * static_cast<double>(live) / static_cast<double>(t.calls) : 0.0, t.instantiations);
+               "orvan-fuzz totals: %llu inputs, %llu plugMain calls, %llu instantiations; to live instances "
+               "%llu frames (%llu rendered) + %llu parameter writes (%llu accepted) = %.1f%% of calls\n",
+               t.inputs, t.calls, t.instantiations, t.liveFrames, t.framesRendered, t.liveParameterWrites,
+               t.parameterWritesAccepted, t.calls ? 100.0 * static_cast<double>(live) / static_cast<double>(t.calls) : 0.0);
 }
 
 [[noreturn]] void contractBroken(const char* what, FFUInt32 code) {
@@ -135,8 +139,15 @@ void runCall(fuzz::HostCall& hostCall, fuzz::InstanceBook& book, const fuzz::Fuz
   const FFMixed result = call(code, hostCall.input, hostCall.instance);
 
   CallTotals& totals = harness().totals;
-  if (live && code == FF_PROCESS_OPENGL) ++totals.liveFrames;
-  if (live && (code == FF_SET_PARAMETER || code == FF_SET_PARAMETER_ELEMENT_VALUE)) ++totals.liveParameterWrites;
+  if (live && hostCall.input.PointerValue) {
+    if (code == FF_PROCESS_OPENGL) {
+      ++totals.liveFrames;
+      if (!isFail(result)) ++totals.framesRendered;
+    } else if (code == FF_SET_PARAMETER || code == FF_SET_PARAMETER_ELEMENT_VALUE) {
+      ++totals.liveParameterWrites;
+      if (!isFail(result)) ++totals.parameterWritesAccepted;
+    }
+  }
 
   if (!live && hostCall.instance && needsLiveInstance(code) && !isFail(result)) {
     contractBroken("an identifier that is not a live instance was accepted", code);

@@ -25,7 +25,7 @@ log="$build/fuzz.log"
 export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
 status=0
 "$build/tests/fuzz/plugmain_fuzzer" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=8192 \
-  -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1 || status=$?
+  -dict="$root/tests/fuzz/plugmain.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1 || status=$?
 
 grep -E "^(orvan-fuzz|stat::number_of_executed_units|stat::peak_rss_mb|SUMMARY|==[0-9]+==ERROR)" "$log" || true
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -21,6 +21,9 @@ constexpr Verb kVerbs[] = {
     {"info", "[module]", "print the information record and the parameter table", ffgl_host::runInfo},
     {"snapshot", "[options]", "render a synthetic scene, check the GL state, write the last frame",
      ffgl_host::runSnapshot},
+    {"bench", "[options]", "time frames against a plain copy and per-pass fetch floors", ffgl_host::runBench},
+    {"render", "[options]", "render a clip or the built-in performer through the effect to video", ffgl_host::runRender},
+    {"sheet", "[options]", "one labelled picture of a moment under every look or direction", ffgl_host::runSheet},
 };
 
 void printUsage(std::FILE* out) {

@@ -19,5 +19,8 @@ constexpr int kExitUsage = 2;
 
 int runInfo(const VerbInput& input);
 int runSnapshot(const VerbInput& input);
+int runBench(const VerbInput& input);
+int runRender(const VerbInput& input);
+int runSheet(const VerbInput& input);
 
 }  // namespace ffgl_host

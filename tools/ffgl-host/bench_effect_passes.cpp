@@ -1,0 +1,120 @@
+#include "tools/ffgl-host/bench_effect_passes.h"
+
+#include "effects/cloneweave/capture.glsl.h"
+#include "effects/cloneweave/final.glsl.h"
+#include "effects/cloneweave/look.glsl.h"
+#include "effects/cloneweave/trail.glsl.h"
+#include "fx/gl/gl_procs.h"
+#include "fx/gl/include_expansion.h"
+#include "fx/gl/uniforms.h"
+
+namespace ffgl_host {
+
+namespace {
+
+constexpr const char* kLookMarker = "//#include look";
+
+int optionIndex(float value) { return static_cast<int>(value + 0.5f); }
+
+void bindTexture(GLenum unit, GLenum target, GLuint texture) {
+  fx::glProcs.glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, texture);
+}
+
+}  // namespace
+
+std::unique_ptr<EffectPasses> EffectPasses::create(std::string& error) {
+  std::unique_ptr<EffectPasses> passes(new EffectPasses());
+  const std::string trailText = fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource);
+  const std::string finalText = fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource);
+  if (!passes->captureProgram_.build(cloneweave::captureSource, "bench_capture") ||
+      !passes->trailProgram_.build(trailText.c_str(), "bench_trail") ||
+      !passes->finalProgram_.build(finalText.c_str(), "bench_final")) {
+    error = "the effect's programs do not build";
+    return nullptr;
+  }
+  passes->captureUniforms_.locate(passes->captureProgram_);
+  passes->trailUniforms_.locate(passes->trailProgram_);
+  passes->finalUniforms_.locate(passes->finalProgram_);
+  fx::glProcs.glGenVertexArrays(1, &passes->vertexArray_);
+  return passes;
+}
+
+EffectPasses::~EffectPasses() {
+  captureProgram_.release();
+  trailProgram_.release();
+  finalProgram_.release();
+  fx::glProcs.glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& settings) const {
+  scene.bindHistoryTarget();
+  captureProgram_.use();
+  bindTexture(0, GL_TEXTURE_2D, scene.input());
+  const cloneweave::CaptureUniforms& u = captureUniforms_;
+  fx::setUniform(u.in, 0);
+  fx::setUniform(u.maxUV, scene.maxU(), scene.maxV());
+  fx::setUniform(u.matte, optionIndex(settings.subjectKey));
+  fx::setUniform(u.thr, settings.keyThreshold);
+  fx::setUniform(u.soft, settings.keySoftness);
+  fx::glProcs.glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {
+  scene.bindHistoryTarget();
+  trailProgram_.use();
+  bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
+  const cloneweave::TrailUniforms& u = trailUniforms_;
+  const cloneweave::FrameValues& values = layout.values;
+  const cloneweave::CopyTable& table = layout.table;
+  fx::setUniform(u.hist, 0);
+  fx::setUniform(u.copies, layout.drawnCopies);
+  fx::setUniformArray(u.layer, table.layer.data(), cloneweave::kMaxCopyEntries);
+  fx::setUniformArray(u.alpha, table.alpha.data(), cloneweave::kMaxCopyEntries);
+  fx::setUniformPairs(u.off, table.offset.data(), cloneweave::kMaxCopyEntries);
+  fx::setUniformArray(u.scale, table.scale.data(), cloneweave::kMaxCopyEntries);
+  fx::setUniformArray(u.rot, table.rotation.data(), cloneweave::kMaxCopyEntries);
+  fx::setUniformPairs(u.turn, table.inverseTurn.data(), cloneweave::kMaxCopyEntries);
+  fx::setUniform(u.pivot, values.pivot[0], values.pivot[1]);
+  fx::setUniform(u.aspect, values.aspect);
+  fx::setUniform(u.look, values.look);
+  fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
+  fx::setUniform(u.blur, values.blur);
+  fx::setUniform(u.texel, values.texel[0], values.texel[1]);
+  fx::setUniform(u.time, values.time);
+  fx::setUniform(u.oldestFront, values.order);
+  fx::glProcs.glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void EffectPasses::drawFinal(const BenchFloors& scene, const EffectSettings& settings,
+                             const FrameLayout& layout) const {
+  scene.output().bind();
+  finalProgram_.use();
+  bindTexture(0, GL_TEXTURE_2D, scene.input());
+  bindTexture(1, GL_TEXTURE_2D, scene.trailTexture());
+  const cloneweave::FinalUniforms& u = finalUniforms_;
+  const cloneweave::FrameValues& values = layout.values;
+  fx::setUniform(u.in, 0);
+  fx::setUniform(u.trail, 1);
+  fx::setUniform(u.maxUV, scene.maxU(), scene.maxV());
+  fx::setUniform(u.matte, optionIndex(settings.subjectKey));
+  fx::setUniform(u.thr, settings.keyThreshold);
+  fx::setUniform(u.soft, settings.keySoftness);
+  fx::setUniform(u.bg, optionIndex(settings.background));
+  fx::setUniform(u.bgColor, settings.backgroundColor[0], settings.backgroundColor[1], settings.backgroundColor[2]);
+  fx::setUniform(u.front, optionIndex(settings.frontCopy));
+  fx::setUniform(u.look, values.look);
+  fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
+  fx::setUniform(u.time, values.time);
+  fx::setUniform(u.oldestFront, values.order);
+  fx::setUniform(u.glow, values.glow);
+  fx::setUniform(u.mix, settings.mix);
+  fx::glProcs.glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  bindTexture(1, GL_TEXTURE_2D, 0);
+  fx::glProcs.glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace ffgl_host

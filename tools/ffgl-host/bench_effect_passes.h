@@ -1,0 +1,44 @@
+// The effect's own three programs, built from its sources as the effect builds
+// them, and drawn one pass at a time with the uniforms the effect sends. A host
+// cannot wait for the plugin's passes one by one; drawn here, each can be timed
+// against the fetch floor of its own pass.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "effects/cloneweave/pass_uniforms.h"
+#include "fx/gl/shader_program.h"
+#include "tools/ffgl-host/bench_cost_model.h"
+#include "tools/ffgl-host/bench_floors.h"
+
+namespace ffgl_host {
+
+class EffectPasses {
+ public:
+  // Needs the host's context current.
+  static std::unique_ptr<EffectPasses> create(std::string& error);
+
+  EffectPasses(const EffectPasses&) = delete;
+  EffectPasses& operator=(const EffectPasses&) = delete;
+  ~EffectPasses();
+
+  // Each draws into the target its pass has in the effect, at its size: capture and
+  // trail into a history-sized target, final into the output.
+  void drawCapture(const BenchFloors& scene, const EffectSettings& settings) const;
+  void drawTrail(const BenchFloors& scene, const FrameLayout& layout) const;
+  void drawFinal(const BenchFloors& scene, const EffectSettings& settings, const FrameLayout& layout) const;
+
+ private:
+  EffectPasses() = default;
+
+  fx::ShaderProgram captureProgram_;
+  fx::ShaderProgram trailProgram_;
+  fx::ShaderProgram finalProgram_;
+  cloneweave::CaptureUniforms captureUniforms_{};
+  cloneweave::TrailUniforms trailUniforms_{};
+  cloneweave::FinalUniforms finalUniforms_{};
+  GLuint vertexArray_ = 0;
+};
+
+}  // namespace ffgl_host

@@ -1,0 +1,38 @@
+// The argument vectors of the ffmpeg and ffprobe runs the render verbs make.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ffgl_host {
+
+enum class OutputKind { Mp4, Gif, PngFolder, PngFile };
+
+// What --out names: .mp4 and .gif files, or a folder for PNG frames (an existing
+// folder, a path ending in a separator, or a path without an extension). False for
+// anything else, with the reason.
+bool outputKindOf(const std::string& path, OutputKind& kind, std::string& error);
+
+// Decodes `input` (a file, or an image sequence pattern such as shot_%04d.png) to
+// raw RGBA frames on standard output, resampled in time to `framesPerSecond` and
+// scaled to width x height. A frameLimit of 0 decodes to the end.
+std::vector<std::string> decoderArguments(const std::string& input, std::uint32_t width, std::uint32_t height,
+                                          double framesPerSecond, std::uint32_t frameLimit);
+
+// Encodes raw RGB frames of width x height, read from standard input, into `path`.
+// For a PNG folder `path` is the folder; the frames are frame_0001.png, ...
+std::vector<std::string> encoderArguments(OutputKind kind, const std::string& path, std::uint32_t width,
+                                          std::uint32_t height, double framesPerSecond);
+
+// Prints the duration of `input` in seconds, or nothing when it has none; quiet
+// about errors, which the decoder reports.
+std::vector<std::string> durationProbeArguments(const std::string& input);
+
+// True for an image sequence pattern, which names no single file.
+bool isSequencePattern(const std::string& input);
+
+// The name of frame `number` (from 1) in a PNG folder.
+std::string pngFrameName(std::uint32_t number);
+
+}  // namespace ffgl_host
