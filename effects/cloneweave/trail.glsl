@@ -26,7 +26,6 @@ const int kMaxCopies = 32;
 const int kLookGlowOutline = 7;
 const int kBlurTaps = 4;
 const int kOutlineTaps = 4;
-const int kMaxReads = kMaxCopies * (1 + kBlurTaps + kOutlineTaps);
 
 // (cos, sin) of the inverse turn of copy k. The effect sends them in uTurn so that
 // no fragment evaluates trigonometry; a caller that sets only uRot leaves uTurn
@@ -97,56 +96,56 @@ int nextCopy(uint pending) {
     return uOldestFront == 0 ? findMSB(pending) : findLSB(pending);
 }
 
-// One texture read per iteration, whichever copy and tap it belongs to, so that a
-// fragment runs exactly the reads its covering copies need: blur and outline taps
-// cost nothing where they are off, even on GPUs that step through both sides of
-// a branch. The loop counts are uniform bounds (uCopies is at most 32), never
-// unrolled into code that runs for copies that do not exist.
+// The covering copies in drawing order, each read as often as it needs: the centre,
+// the blur taps where the copy is blurred, the outline taps with "Glow Outline".
+// Both loops test for their end last and have no constant bound, so neither is
+// unrolled and neither runs a pass that no fragment needs: taps that are off cost
+// nothing, even on GPUs that step through both sides of a branch. The outer loop
+// clears one bit of at most 32 per pass; the inner one reads at most 9 taps.
 vec4 compositeCopies(bool turnGiven) {
     uint pending = coveringCopies(clamp(uCopies, 0, kMaxCopies), turnGiven);
     vec4 o = vec4(0.0);
     if (pending == 0u) return o;
     int outlineTaps = uLook == kLookGlowOutline ? kOutlineTaps : 0;
-    int k = nextCopy(pending);
-    vec2 p = copySourceCoord(k, vUV, turnGiven);
-    vec4 centre = vec4(0.0);
-    vec4 blurSum = vec4(0.0);
-    vec4 h = vec4(0.0);
-    vec2 outline = vec2(0.0);
-    int tap = 0;
-    // The exit test comes last, so the loop never runs a read for no fragment.
-    for (int i = 0; i < kMaxReads; ++i) {
+    for (;;) {
+        int k = nextCopy(pending);
+        vec2 p = copySourceCoord(k, vUV, turnGiven);
+        float layer = uLayer[k];
         float br = uBlur * copyAge(k) * 6.0;
         int blurTaps = br > 0.3 ? kBlurTaps : 0;
-        // No mipmaps, and derivatives mean nothing in flow that differs per fragment.
-        vec4 s = textureLod(uHist, vec3(p + tapOffset(tap, blurTaps, br), uLayer[k]), 0.0);
-        if (tap == 0) {
-            centre = s;
-        } else if (tap <= blurTaps) {
-            blurSum += s;
-        } else {
-            int side = tap - 1 - blurTaps;
-            float difference = (side & 1) == 0 ? s.a : -s.a;
-            if (side < 2) outline.x += difference; else outline.y += difference;
+        int reads = 1 + blurTaps + outlineTaps;
+        vec4 h = vec4(0.0);
+        vec4 blurSum = vec4(0.0);
+        vec2 outline = vec2(0.0);
+        for (int tap = 0;; ++tap) {
+            // No mipmaps, and derivatives mean nothing in flow that differs per fragment.
+            vec4 s = textureLod(uHist, vec3(p + tapOffset(tap, blurTaps, br), layer), 0.0);
+            if (tap == 0) {
+                h = s;
+            } else if (tap <= blurTaps) {
+                blurSum += s;
+            } else {
+                int side = tap - 1 - blurTaps;
+                float difference = (side & 1) == 0 ? s.a : -s.a;
+                if (side < 2) outline.x += difference; else outline.y += difference;
+            }
+            if (tap == blurTaps) {
+                if (blurTaps > 0) h = h * 0.36 + blurSum * 0.16;
+                // A transparent copy adds nothing: no outline taps for it.
+                if (h.a <= 0.002) break;
+            }
+            if (tap + 1 >= reads) break;
         }
-        ++tap;
-        if (tap == 1 + blurTaps) h = blurTaps > 0 ? centre * 0.36 + blurSum * 0.16 : centre;
-        bool transparent = tap >= 1 + blurTaps && h.a <= 0.002;
-        if (transparent || tap == 1 + blurTaps + outlineTaps) {
-            if (!transparent) o = over(shadeCopy(k, h, outline), o);
-            pending &= ~(1u << uint(k));
-            k = max(nextCopy(pending), 0);
-            p = copySourceCoord(k, vUV, turnGiven);
-            tap = 0;
-            blurSum = vec4(0.0);
-            outline = vec2(0.0);
-        }
+        if (h.a > 0.002) o = over(shadeCopy(k, h, outline), o);
+        pending &= ~(1u << uint(k));
         if (pending == 0u) break;
     }
     return o;
 }
 
 void main() {
+    // Two instances of the same composite with the turn's source fixed: the one that
+    // runs holds no trigonometry.
     bool turnGiven = uTurn[0] != vec2(0.0);
     fragColor = turnGiven ? compositeCopies(true) : compositeCopies(false);
 }

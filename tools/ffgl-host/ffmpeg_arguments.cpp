@@ -21,21 +21,10 @@ std::string lowerExtension(const std::string& path) {
 }
 
 std::vector<std::string> rawVideoInput(std::uint32_t width, std::uint32_t height, double framesPerSecond) {
-  return {"ffmpeg",
-          "-nostdin",
-          "-hide_banner",
-          "-loglevel",
-          "error",
-          "-f",
-          "rawvideo",
-          "-pix_fmt",
-          "rgb24",
-          "-video_size",
-          std::to_string(width) + "x" + std::to_string(height),
-          "-framerate",
-          number(framesPerSecond),
-          "-i",
-          "pipe:0"};
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string rate = number(framesPerSecond);
+  return {"ffmpeg", "-nostdin",    "-hide_banner", "-loglevel",  "error", "-f", "rawvideo", "-pix_fmt",
+          "rgb24",  "-video_size", size,           "-framerate", rate,    "-i", "pipe:0"};
 }
 
 }  // namespace
