@@ -21,8 +21,8 @@ cp "$root"/tests/fuzz/corpus/* "$corpus"/
 mkdir -p "$build/artifacts"
 log="$build/fuzz.log"
 
-# Mesa keeps some allocations until the process ends; lsan.supp names only its libraries.
-export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0"
+# Mesa keeps some allocations until the process ends; mesa-lsan.supp names only its libraries.
+export LSAN_OPTIONS="suppressions=$root/tests/mesa-lsan.supp:print_suppressions=0"
 status=0
 "$build/tests/fuzz/plugmain_fuzzer" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=8192 \
   -dict="$root/tests/fuzz/plugmain.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1 || status=$?
