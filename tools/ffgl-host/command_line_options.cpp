@@ -58,9 +58,8 @@ bool badValue(const std::string& option, const std::string& text, const char* wa
   return false;
 }
 
-// The options both verbs share. `handled` is false for a word that is not one of them.
-bool parseSharedOption(WordReader& reader, HostRunOptions& run, bool& handled, std::string& error) {
-  handled = true;
+// The options both verbs share; any other option word is an error.
+bool parseSharedOption(WordReader& reader, HostRunOptions& run, std::string& error) {
   const std::string option = reader.word();
   std::string text;
   double number = 0.0;
@@ -83,7 +82,8 @@ bool parseSharedOption(WordReader& reader, HostRunOptions& run, bool& handled, s
     }
     run.beatsPerMinute = static_cast<float>(number);
   } else if (option.rfind("-", 0) == 0 && option.size() > 1) {
-    handled = false;
+    error = "unknown option " + option;
+    return false;
   } else {
     if (!run.modulePath.empty()) {
       error = "more than one module: " + run.modulePath + " and " + option;
@@ -128,15 +128,8 @@ bool parseRenderOptions(const std::vector<std::string>& words, RenderOptions& op
       if (!reader.value(text, error)) return false;
       if (!parseNumber(text, number) || number < 0.0) return badValue(option, text, "a time in seconds from 0", error);
       options.freezeAtSeconds = number;
-    } else {
-      bool handled = false;
-      if (!parseSharedOption(reader, options.run, handled, error)) {
-        return false;
-      }
-      if (!handled) {
-        error = "unknown option " + option;
-        return false;
-      }
+    } else if (!parseSharedOption(reader, options.run, error)) {
+      return false;
     }
   }
   if (options.help) return true;
@@ -176,15 +169,8 @@ bool parseSheetOptions(const std::vector<std::string>& words, SheetOptions& opti
     } else if (option == "--frame") {
       if (!reader.value(text, error)) return false;
       if (!parseWhole(text, 0, 100000, options.frame)) return badValue(option, text, "a frame number from 0", error);
-    } else {
-      bool handled = false;
-      if (!parseSharedOption(reader, options.run, handled, error)) {
-        return false;
-      }
-      if (!handled) {
-        error = "unknown option " + option;
-        return false;
-      }
+    } else if (!parseSharedOption(reader, options.run, error)) {
+      return false;
     }
   }
   if (options.help) return true;
