@@ -7,6 +7,7 @@
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
 #include "fx/gl/uniforms.h"
+#include "tools/ffgl-host/bench_mode_folding.h"
 
 namespace ffgl_host {
 
@@ -23,13 +24,43 @@ void bindTexture(GLenum unit, GLenum target, GLuint texture) {
 
 }  // namespace
 
+PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
+  PassModes modes;
+  modes.matte = optionIndex(settings.subjectKey);
+  modes.background = optionIndex(settings.background);
+  modes.front = optionIndex(settings.frontCopy);
+  modes.look = layout.values.look;
+  modes.order = layout.values.order;
+  return modes;
+}
+
 std::unique_ptr<EffectPasses> EffectPasses::create(std::string& error) {
+  return build(cloneweave::captureSource, fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+               fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource), error);
+}
+
+std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
+  const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
+  const std::string trail =
+      foldModes(fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+                {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
+  const std::string final = foldModes(fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource),
+                                      {{"uMatte", modes.matte},
+                                       {"uBg", modes.background},
+                                       {"uFront", modes.front},
+                                       {"uLook", modes.look},
+                                       {"uOldestFront", modes.order}},
+                                      error);
+  if (capture.empty() || trail.empty() || final.empty()) return nullptr;
+  return build(capture, trail, final, error);
+}
+
+std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, const std::string& trail,
+                                                  const std::string& final, std::string& error) {
   std::unique_ptr<EffectPasses> passes(new EffectPasses());
-  const std::string trailText = fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource);
-  const std::string finalText = fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource);
-  if (!passes->captureProgram_.build(cloneweave::captureSource, "bench_capture") ||
-      !passes->trailProgram_.build(trailText.c_str(), "bench_trail") ||
-      !passes->finalProgram_.build(finalText.c_str(), "bench_final")) {
+  if (!passes->captureProgram_.build(capture.c_str(), "bench_capture") ||
+      !passes->trailProgram_.build(trail.c_str(), "bench_trail") ||
+      !passes->finalProgram_.build(final.c_str(), "bench_final")) {
     error = "the effect's programs do not build";
     return nullptr;
   }

@@ -14,10 +14,23 @@
 
 namespace ffgl_host {
 
+// The mode uniforms of a case, valued as the effect sends them.
+struct PassModes {
+  int matte = 0;
+  int background = 0;
+  int front = 0;
+  int look = 0;
+  int order = 0;
+};
+
+PassModes passModes(const EffectSettings& settings, const FrameLayout& layout);
+
 class EffectPasses {
  public:
-  // Needs the host's context current.
+  // Both need the host's context current. `create` builds the programs as the effect
+  // does; `createFolded` builds them with the modes compiled in as constants.
   static std::unique_ptr<EffectPasses> create(std::string& error);
+  static std::unique_ptr<EffectPasses> createFolded(const PassModes& modes, std::string& error);
 
   EffectPasses(const EffectPasses&) = delete;
   EffectPasses& operator=(const EffectPasses&) = delete;
@@ -31,6 +44,8 @@ class EffectPasses {
 
  private:
   EffectPasses() = default;
+  static std::unique_ptr<EffectPasses> build(const std::string& capture, const std::string& trail,
+                                             const std::string& final, std::string& error);
 
   fx::ShaderProgram captureProgram_;
   fx::ShaderProgram trailProgram_;

@@ -73,6 +73,19 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
             timing(r.trailPass).c_str(), timing(r.trailFloor).c_str(), CaseResult::ratio(r.trailPass, r.trailFloor),
             timing(r.finalPass).c_str(), timing(r.finalFloor).c_str(), CaseResult::ratio(r.finalPass, r.finalFloor));
   }
+  appendf(out, "\nmodes folded: each pass with \"Look\", \"Order\", \"Subject Key\", \"Background\" and \"Front Copy\"\n"
+               "compiled in as constants, as one program per choice would be; x floor: folded / fetch floor;\n"
+               "x run time: the effect's pass / the folded one, what choosing the modes at run time costs\n");
+  appendf(out, "%-22s %-22s %7s %10s %-22s %7s %10s %-22s %7s %10s\n", "case", "capture folded", "x floor",
+          "x run time", "trail folded", "x floor", "x run time", "final folded", "x floor", "x run time");
+  for (const CaseResult& r : results) {
+    appendf(out, "%-22s %-22s %7.2f %10.2f %-22s %7.2f %10.2f %-22s %7.2f %10.2f\n", r.benchCase.label.c_str(),
+            timing(r.captureFolded).c_str(), CaseResult::ratio(r.captureFolded, r.captureFloor),
+            CaseResult::ratio(r.capturePass, r.captureFolded), timing(r.trailFolded).c_str(),
+            CaseResult::ratio(r.trailFolded, r.trailFloor), CaseResult::ratio(r.trailPass, r.trailFolded),
+            timing(r.finalFolded).c_str(), CaseResult::ratio(r.finalFolded, r.finalFloor),
+            CaseResult::ratio(r.finalPass, r.finalFolded));
+  }
   appendf(out, "\ncost model, per frame (any GPU): fragments and texture reads per output pixel\n\n");
   appendf(out, "%-22s %-10s %6s %10s %6s %9s %9s %9s %9s %9s %9s\n", "case", "history", "layers", "memory MiB", "copies",
           "capt frag", "trail frag", "trail r/f", "trail r/px", "final r/px", "reads/px");
@@ -114,13 +127,22 @@ std::string formatBenchJson(const RunDescription& run, const std::vector<CaseRes
     appendJsonTiming(out, "floorSum", r.floorSum);
     appendJsonTiming(out, "capturePass", r.capturePass);
     appendJsonTiming(out, "trailPass", r.trailPass);
-    appendJsonTiming(out, "finalPass", r.finalPass, true);
+    appendJsonTiming(out, "finalPass", r.finalPass);
+    appendJsonTiming(out, "captureFolded", r.captureFolded);
+    appendJsonTiming(out, "trailFolded", r.trailFolded);
+    appendJsonTiming(out, "finalFolded", r.finalFolded, true);
     out += "      },\n";
     appendf(out, "      \"pluginToCopy\": %.4f,\n      \"pluginToFloor\": %.4f,\n", r.pluginToCopy(),
             r.pluginToFloor());
     appendf(out, "      \"passToFloor\": {\"capture\": %.4f, \"trail\": %.4f, \"final\": %.4f},\n",
             CaseResult::ratio(r.capturePass, r.captureFloor), CaseResult::ratio(r.trailPass, r.trailFloor),
             CaseResult::ratio(r.finalPass, r.finalFloor));
+    appendf(out, "      \"foldedToFloor\": {\"capture\": %.4f, \"trail\": %.4f, \"final\": %.4f},\n",
+            CaseResult::ratio(r.captureFolded, r.captureFloor), CaseResult::ratio(r.trailFolded, r.trailFloor),
+            CaseResult::ratio(r.finalFolded, r.finalFloor));
+    appendf(out, "      \"passToFolded\": {\"capture\": %.4f, \"trail\": %.4f, \"final\": %.4f},\n",
+            CaseResult::ratio(r.capturePass, r.captureFolded), CaseResult::ratio(r.trailPass, r.trailFolded),
+            CaseResult::ratio(r.finalPass, r.finalFolded));
     out += "      \"model\": {\n";
     appendf(out, "        \"historyWidth\": %d,\n        \"historyHeight\": %d,\n        \"layers\": %d,\n",
             m.historyWidth, m.historyHeight, m.layers);

@@ -23,6 +23,10 @@ struct CaseResult {
   TimingSummary capturePass;
   TimingSummary trailPass;
   TimingSummary finalPass;
+  // The same passes with their mode uniforms compiled in as constants.
+  TimingSummary captureFolded;
+  TimingSummary trailFolded;
+  TimingSummary finalFolded;
 
   double pluginToCopy() const { return copy.median > 0.0 ? plugin.median / copy.median : 0.0; }
   double pluginToFloor() const { return floorSum.median > 0.0 ? plugin.median / floorSum.median : 0.0; }

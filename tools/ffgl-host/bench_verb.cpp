@@ -1,6 +1,7 @@
 // `ffgl-host bench`: times the plugin frame by frame on the current GL against
-// baselines drawn in the same run (a plain copy of the input, and the fetch floor
-// of each pass), and prints them beside a cost model that holds on any GPU.
+// baselines drawn in the same run (a plain copy of the input, the fetch floor of
+// each pass, and each pass with its modes folded into constants), and prints them
+// beside a cost model that holds on any GPU.
 // Every timed draw is waited for with glFinish: a software rasteriser may
 // otherwise drop work that a later draw covers, and a GPU queues it anyway.
 #include <chrono>
@@ -100,6 +101,7 @@ double millisecondsOf(Draw draw) {
 struct Samples {
   std::vector<double> plugin, copy, captureFloor, trailFloor, finalFloor, floorSum;
   std::vector<double> capturePass, trailPass, finalPass;
+  std::vector<double> captureFolded, trailFolded, finalFolded;
 };
 
 bool runCase(const host::Host& session, const BenchPrograms& programs, const EffectPasses& passes,
@@ -135,6 +137,9 @@ bool runCase(const host::Host& session, const BenchPrograms& programs, const Eff
   if (!picture) return false;
   const std::unique_ptr<BenchFloors> floors = BenchFloors::create(programs, result.model, picture->record(), *output, error);
   if (!floors) return false;
+  const std::unique_ptr<EffectPasses> folded =
+      EffectPasses::createFolded(passModes(settings, result.model.layouts.front()), error);
+  if (!folded) return false;
 
   std::uint32_t frame = 0;
   bool framesSucceeded = true;
@@ -152,6 +157,9 @@ bool runCase(const host::Host& session, const BenchPrograms& programs, const Eff
     millisecondsOf([&] { passes.drawCapture(*floors, settings); });
     millisecondsOf([&] { passes.drawTrail(*floors, layout); });
     millisecondsOf([&] { passes.drawFinal(*floors, settings, layout); });
+    millisecondsOf([&] { folded->drawCapture(*floors, settings); });
+    millisecondsOf([&] { folded->drawTrail(*floors, layout); });
+    millisecondsOf([&] { folded->drawFinal(*floors, settings, layout); });
   }
   // Round by round rather than block by block, so that load from elsewhere on the
   // machine falls on the plugin and its baselines alike.
@@ -166,6 +174,9 @@ bool runCase(const host::Host& session, const BenchPrograms& programs, const Eff
     samples.capturePass.push_back(millisecondsOf([&] { passes.drawCapture(*floors, settings); }));
     samples.trailPass.push_back(millisecondsOf([&] { passes.drawTrail(*floors, layout); }));
     samples.finalPass.push_back(millisecondsOf([&] { passes.drawFinal(*floors, settings, layout); }));
+    samples.captureFolded.push_back(millisecondsOf([&] { folded->drawCapture(*floors, settings); }));
+    samples.trailFolded.push_back(millisecondsOf([&] { folded->drawTrail(*floors, layout); }));
+    samples.finalFolded.push_back(millisecondsOf([&] { folded->drawFinal(*floors, settings, layout); }));
     samples.floorSum.push_back(samples.captureFloor.back() * result.model.capturesPerFrame +
                                samples.trailFloor.back() + samples.finalFloor.back());
   }
@@ -182,6 +193,9 @@ bool runCase(const host::Host& session, const BenchPrograms& programs, const Eff
   result.capturePass = summarizeTimings(samples.capturePass);
   result.trailPass = summarizeTimings(samples.trailPass);
   result.finalPass = summarizeTimings(samples.finalPass);
+  result.captureFolded = summarizeTimings(samples.captureFolded);
+  result.trailFolded = summarizeTimings(samples.trailFolded);
+  result.finalFolded = summarizeTimings(samples.finalFolded);
   if (instance->deinstantiate() != ffgl::FF_SUCCESS) {
     error = "the plugin refused to deinstantiate";
     return false;
