@@ -64,19 +64,14 @@ float copyAge(int k) {
     return float(k + 1) / float(uCopies + 1);
 }
 
-// Read `tap` of a copy: 0 the centre, then the blur corners (+,+), (-,+), (+,-),
-// (-,-) at br texels, then the outline's +x, -x, +y, -y neighbours.
-vec2 tapOffset(int tap, int blurTaps, float br) {
+// Direction of `tap` of a copy: 0 the centre, then the blur corners (+,+), (-,+),
+// (+,-), (-,-), then the outline's +x, -x, +y, -y neighbours.
+vec2 tapDirection(int tap, int blurTaps) {
     if (tap == 0) return vec2(0.0);
-    if (tap <= blurTaps) {
-        vec2 d = uTexel * br;
-        int corner = tap - 1;
-        return vec2((corner & 1) == 0 ? d.x : -d.x, corner < 2 ? d.y : -d.y);
-    }
-    vec2 e = uTexel * 1.5;
+    int corner = tap - 1;
     int side = tap - 1 - blurTaps;
-    if (side < 2) return vec2(side == 0 ? e.x : -e.x, 0.0);
-    return vec2(0.0, side == 2 ? e.y : -e.y);
+    if (side < 0) return vec2((corner & 1) == 0 ? 1.0 : -1.0, corner < 2 ? 1.0 : -1.0);
+    return side < 2 ? vec2(side == 0 ? 1.0 : -1.0, 0.0) : vec2(0.0, side == 2 ? 1.0 : -1.0);
 }
 
 // h: the copy's (blurred) sample, above the transparency threshold; outline: the
@@ -114,26 +109,21 @@ vec4 compositeCopies(bool turnGiven) {
         float br = uBlur * copyAge(k) * 6.0;
         int blurTaps = br > 0.3 ? kBlurTaps : 0;
         int reads = 1 + blurTaps + outlineTaps;
+        vec2 blurStep = uTexel * br;
+        vec2 outlineStep = uTexel * 1.5;
+        float centreWeight = blurTaps > 0 ? 0.36 : 1.0;
         vec4 h = vec4(0.0);
-        vec4 blurSum = vec4(0.0);
         vec2 outline = vec2(0.0);
         for (int tap = 0;; ++tap) {
+            bool blurTap = tap <= blurTaps;
+            vec2 direction = tapDirection(tap, blurTaps);
             // No mipmaps, and derivatives mean nothing in flow that differs per fragment.
-            vec4 s = textureLod(uHist, vec3(p + tapOffset(tap, blurTaps, br), layer), 0.0);
-            if (tap == 0) {
-                h = s;
-            } else if (tap <= blurTaps) {
-                blurSum += s;
-            } else {
-                int side = tap - 1 - blurTaps;
-                float difference = (side & 1) == 0 ? s.a : -s.a;
-                if (side < 2) outline.x += difference; else outline.y += difference;
-            }
-            if (tap == blurTaps) {
-                if (blurTaps > 0) h = h * 0.36 + blurSum * 0.16;
-                // A transparent copy adds nothing: no outline taps for it.
-                if (h.a <= 0.002) break;
-            }
+            vec4 s = textureLod(uHist, vec3(p + direction * (blurTap ? blurStep : outlineStep), layer), 0.0);
+            h += s * (tap == 0 ? centreWeight : (blurTap ? 0.16 : 0.0));
+            // Outline taps: +x and -x differ across x, +y and -y across y.
+            if (!blurTap) outline += direction * s.a;
+            // A transparent copy adds nothing: no outline taps for it.
+            if (tap == blurTaps && h.a <= 0.002) break;
             if (tap + 1 >= reads) break;
         }
         if (h.a > 0.002) o = over(shadeCopy(k, h, outline), o);
