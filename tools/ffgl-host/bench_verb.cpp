@@ -147,39 +147,33 @@ bool runCase(const host::Host& session, const BenchPrograms& programs, const Eff
     const host::Transport transport = host::transportAtFrame(frame++, 1.0 / frameStep, kBeatsPerMinute);
     framesSucceeded &= session.renderFrame(*instance, picture->record(), *output, transport) == ffgl::FF_SUCCESS;
   };
-  for (int i = 0; i < options.warmup; ++i) {
-    millisecondsOf(pluginFrame);
-    millisecondsOf([&] { floors->drawCopy(); });
-    millisecondsOf([&] { floors->drawCaptureFloor(); });
-    millisecondsOf([&] { floors->drawTrailFloor(); });
-    millisecondsOf([&] { floors->drawFinalFloor(); });
-    const FrameLayout& layout = result.model.layouts.front();
-    millisecondsOf([&] { passes.drawCapture(*floors, settings); });
-    millisecondsOf([&] { passes.drawTrail(*floors, layout); });
-    millisecondsOf([&] { passes.drawFinal(*floors, settings, layout); });
-    millisecondsOf([&] { folded->drawCapture(*floors, settings); });
-    millisecondsOf([&] { folded->drawTrail(*floors, layout); });
-    millisecondsOf([&] { folded->drawFinal(*floors, settings, layout); });
-  }
-  // Round by round rather than block by block, so that load from elsewhere on the
-  // machine falls on the plugin and its baselines alike.
+  // One round: the plugin's frame, then every baseline once, each waited for. Round
+  // by round rather than block by block, so that load from elsewhere on the machine
+  // falls on the plugin and its baselines alike. Warm-up rounds keep no samples.
   Samples samples;
-  for (int i = 0; i < options.frames; ++i) {
-    samples.plugin.push_back(millisecondsOf(pluginFrame));
-    samples.copy.push_back(millisecondsOf([&] { floors->drawCopy(); }));
-    samples.captureFloor.push_back(millisecondsOf([&] { floors->drawCaptureFloor(); }));
-    samples.trailFloor.push_back(millisecondsOf([&] { floors->drawTrailFloor(); }));
-    samples.finalFloor.push_back(millisecondsOf([&] { floors->drawFinalFloor(); }));
-    const FrameLayout& layout = result.model.layouts[static_cast<std::size_t>(i)];
-    samples.capturePass.push_back(millisecondsOf([&] { passes.drawCapture(*floors, settings); }));
-    samples.trailPass.push_back(millisecondsOf([&] { passes.drawTrail(*floors, layout); }));
-    samples.finalPass.push_back(millisecondsOf([&] { passes.drawFinal(*floors, settings, layout); }));
-    samples.captureFolded.push_back(millisecondsOf([&] { folded->drawCapture(*floors, settings); }));
-    samples.trailFolded.push_back(millisecondsOf([&] { folded->drawTrail(*floors, layout); }));
-    samples.finalFolded.push_back(millisecondsOf([&] { folded->drawFinal(*floors, settings, layout); }));
-    samples.floorSum.push_back(samples.captureFloor.back() * result.model.capturesPerFrame +
-                               samples.trailFloor.back() + samples.finalFloor.back());
-  }
+  const auto runRound = [&](const FrameLayout& layout, bool keep) {
+    const auto time = [&](std::vector<double>& series, const auto& draw) {
+      const double milliseconds = millisecondsOf(draw);
+      if (keep) series.push_back(milliseconds);
+    };
+    time(samples.plugin, pluginFrame);
+    time(samples.copy, [&] { floors->drawCopy(); });
+    time(samples.captureFloor, [&] { floors->drawCaptureFloor(); });
+    time(samples.trailFloor, [&] { floors->drawTrailFloor(); });
+    time(samples.finalFloor, [&] { floors->drawFinalFloor(); });
+    time(samples.capturePass, [&] { passes.drawCapture(*floors, settings); });
+    time(samples.trailPass, [&] { passes.drawTrail(*floors, layout); });
+    time(samples.finalPass, [&] { passes.drawFinal(*floors, settings, layout); });
+    time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
+    time(samples.trailFolded, [&] { folded->drawTrail(*floors, layout); });
+    time(samples.finalFolded, [&] { folded->drawFinal(*floors, settings, layout); });
+    if (keep) {
+      samples.floorSum.push_back(samples.captureFloor.back() * result.model.capturesPerFrame +
+                                 samples.trailFloor.back() + samples.finalFloor.back());
+    }
+  };
+  for (int i = 0; i < options.warmup; ++i) runRound(result.model.layouts.front(), false);
+  for (int i = 0; i < options.frames; ++i) runRound(result.model.layouts[static_cast<std::size_t>(i)], true);
   if (!framesSucceeded) {
     error = "a frame of \"" + benchCase.label + "\" failed";
     return false;
