@@ -205,22 +205,7 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
-  const TrailUniforms& u = trailUniforms;
-  fx::setUniform(u.copies, copies);
-  fx::setUniformArray(u.layer, table.layer.data(), kMaxCopyEntries);
-  fx::setUniformArray(u.alpha, table.alpha.data(), kMaxCopyEntries);
-  fx::setUniformPairs(u.off, table.offset.data(), kMaxCopyEntries);
-  fx::setUniformArray(u.scale, table.scale.data(), kMaxCopyEntries);
-  fx::setUniformArray(u.rot, table.rotation.data(), kMaxCopyEntries);
-  fx::setUniformPairs(u.turn, table.inverseTurn.data(), kMaxCopyEntries);
-  fx::setUniform(u.pivot, values.pivot[0], values.pivot[1]);
-  fx::setUniform(u.aspect, values.aspect);
-  fx::setUniform(u.look, values.look);
-  fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
-  fx::setUniform(u.blur, values.blur);
-  fx::setUniform(u.texel, values.texel[0], values.texel[1]);
-  fx::setUniform(u.time, values.time);
-  fx::setUniform(u.oldestFront, values.order);
+  trailUniforms.send(values, table, copies);
   drawState.drawFullscreenTriangle();
 }
 

@@ -1,5 +1,7 @@
 #include "effects/cloneweave/pass_uniforms.h"
 
+#include "fx/gl/uniforms.h"
+
 namespace cloneweave {
 
 void CaptureUniforms::locate(fx::ShaderProgram& program) {
@@ -27,6 +29,24 @@ void TrailUniforms::locate(fx::ShaderProgram& program) {
   texel = program.uniformLocation("uTexel");
   time = program.uniformLocation("uTime");
   oldestFront = program.uniformLocation("uOldestFront");
+}
+
+void TrailUniforms::send(const FrameValues& values, const CopyTable& table, int copies) const {
+  fx::setUniform(this->copies, copies);
+  fx::setUniformArray(layer, table.layer.data(), kMaxCopyEntries);
+  fx::setUniformArray(alpha, table.alpha.data(), kMaxCopyEntries);
+  fx::setUniformPairs(off, table.offset.data(), kMaxCopyEntries);
+  fx::setUniformArray(scale, table.scale.data(), kMaxCopyEntries);
+  fx::setUniformArray(rot, table.rotation.data(), kMaxCopyEntries);
+  fx::setUniformPairs(turn, table.inverseTurn.data(), kMaxCopyEntries);
+  fx::setUniform(pivot, values.pivot[0], values.pivot[1]);
+  fx::setUniform(aspect, values.aspect);
+  fx::setUniform(look, values.look);
+  fx::setUniform(tint, values.tint[0], values.tint[1], values.tint[2]);
+  fx::setUniform(blur, values.blur);
+  fx::setUniform(texel, values.texel[0], values.texel[1]);
+  fx::setUniform(time, values.time);
+  fx::setUniform(oldestFront, values.order);
 }
 
 void FinalUniforms::locate(fx::ShaderProgram& program) {

@@ -2,6 +2,7 @@
 // build so that a frame makes no name lookups at all.
 #pragma once
 
+#include "effects/cloneweave/copy_layout.h"
 #include "fx/gl/shader_program.h"
 
 namespace cloneweave {
@@ -14,6 +15,8 @@ struct CaptureUniforms {
 struct TrailUniforms {
   GLint hist, copies, layer, alpha, off, scale, rot, turn, pivot, aspect, look, tint, blur, texel, time, oldestFront;
   void locate(fx::ShaderProgram& program);
+  // Everything but the sampler, to the program in use: the copy table's arrays whole.
+  void send(const FrameValues& values, const CopyTable& table, int copies) const;
 };
 
 struct FinalUniforms {

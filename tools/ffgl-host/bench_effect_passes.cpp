@@ -96,25 +96,8 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout
   scene.bindHistoryTarget();
   trailProgram_.use();
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
-  const cloneweave::TrailUniforms& u = trailUniforms_;
-  const cloneweave::FrameValues& values = layout.values;
-  const cloneweave::CopyTable& table = layout.table;
-  fx::setUniform(u.hist, 0);
-  fx::setUniform(u.copies, layout.drawnCopies);
-  fx::setUniformArray(u.layer, table.layer.data(), cloneweave::kMaxCopyEntries);
-  fx::setUniformArray(u.alpha, table.alpha.data(), cloneweave::kMaxCopyEntries);
-  fx::setUniformPairs(u.off, table.offset.data(), cloneweave::kMaxCopyEntries);
-  fx::setUniformArray(u.scale, table.scale.data(), cloneweave::kMaxCopyEntries);
-  fx::setUniformArray(u.rot, table.rotation.data(), cloneweave::kMaxCopyEntries);
-  fx::setUniformPairs(u.turn, table.inverseTurn.data(), cloneweave::kMaxCopyEntries);
-  fx::setUniform(u.pivot, values.pivot[0], values.pivot[1]);
-  fx::setUniform(u.aspect, values.aspect);
-  fx::setUniform(u.look, values.look);
-  fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
-  fx::setUniform(u.blur, values.blur);
-  fx::setUniform(u.texel, values.texel[0], values.texel[1]);
-  fx::setUniform(u.time, values.time);
-  fx::setUniform(u.oldestFront, values.order);
+  fx::setUniform(trailUniforms_.hist, 0);
+  trailUniforms_.send(layout.values, layout.table, layout.drawnCopies);
   fx::glProcs.glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
