@@ -34,16 +34,16 @@ constexpr int kShift = 16;  // Spacing 0.1 of 160 pixels
 const std::vector<std::string> kTrailSettings = {"--set", "Direction=Right", "--set", "Spacing=0.1",
                                                  "--set", "Copies=3",        "--set", "Fade=0"};
 
-host::Image performerAt(int frame) {
+hosting::Image performerAt(int frame) {
   return ffgl_host::performerFrame(kWidth, kHeight, frame / kFramesPerSecond,
                                    ffgl_host::PerformerBackdrop::Transparent);
 }
 
-bool covers(const host::Image& picture, int x, int yFromTop) {
+bool covers(const hosting::Image& picture, int x, int yFromTop) {
   return x >= 0 && x < kWidth && picture.at(static_cast<std::uint32_t>(x), kHeight - 1 - yFromTop)[3] > 0;
 }
 
-bool opaque(const host::Image& picture, int x, int yFromTop) {
+bool opaque(const hosting::Image& picture, int x, int yFromTop) {
   return x >= 0 && x < kWidth && picture.at(static_cast<std::uint32_t>(x), kHeight - 1 - yFromTop)[3] == 255;
 }
 
@@ -60,7 +60,7 @@ struct TrailCheck {
 
 // `shown[j]` is the performer frame copy j shows; shown[0] is the live frame.
 TrailCheck checkTrail(const RgbPicture& output, const std::vector<int>& shown) {
-  std::vector<host::Image> frames;
+  std::vector<hosting::Image> frames;
   for (int frame : shown) frames.push_back(performerAt(frame));
   TrailCheck check;
   for (int y = 0; y < kHeight; ++y) {
@@ -73,7 +73,7 @@ TrailCheck checkTrail(const RgbPicture& output, const std::vector<int>& shown) {
         const int sourceX = x - kShift * j;
         if (opaque(frames[j], sourceX, y)) {
           decidedBy = j;
-          const host::Rgba8 source = frames[j].at(static_cast<std::uint32_t>(sourceX), kHeight - 1 - y);
+          const hosting::Rgba8 source = frames[j].at(static_cast<std::uint32_t>(sourceX), kHeight - 1 - y);
           const double darkening = 1.0 - 0.28 * j / kCopies;
           for (int c = 0; c < 3; ++c) expected[c] = static_cast<int>(std::lround(source[c] * darkening));
         } else if (covers(frames[j], sourceX, y)) {

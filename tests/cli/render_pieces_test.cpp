@@ -17,7 +17,7 @@
 #include "tools/ffgl-host/render_clock.h"
 #include "tools/ffgl-host/render_parameters.h"
 #include "tools/ffgl-host/render_pixels.h"
-#include "tools/host/host_session.h"
+#include "tools/hosting/host_session.h"
 
 namespace cli_testing {
 namespace {
@@ -93,11 +93,11 @@ class ParameterTexts : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    session = host::Host::open(ORVAN_MODULE_PATH, error);
+    session = hosting::Host::open(ORVAN_MODULE_PATH, error);
     ASSERT_NE(session, nullptr) << error;
   }
-  const std::vector<host::ParameterInfo>& table() const { return session->metadata().parameters; }
-  std::unique_ptr<host::Host> session;
+  const std::vector<hosting::ParameterInfo>& table() const { return session->metadata().parameters; }
+  std::unique_ptr<hosting::Host> session;
 };
 
 TEST_F(ParameterTexts, NameOptionTextsAndNumbersBecomeIndexAndValue) {
@@ -138,15 +138,15 @@ TEST(DecodedFrames, ArePremultipliedAndTurnedBottomRowFirst) {
   // Two rows of two pixels, top row first as ffmpeg writes them.
   const std::uint8_t decoded[] = {200, 100, 50,  255, 200, 100, 50, 128,  // top
                                   255, 255, 255, 0,   10,  20,  30, 51};  // bottom
-  const host::Image picture = ffgl_host::pictureFromDecodedRgba(decoded, 2, 2);
-  EXPECT_EQ(picture.at(0, 1), (host::Rgba8{200, 100, 50, 255}));
-  EXPECT_EQ(picture.at(1, 1), (host::Rgba8{100, 50, 25, 128}));  // 200 x 128 / 255 = 100.4
-  EXPECT_EQ(picture.at(0, 0), (host::Rgba8{0, 0, 0, 0}));
-  EXPECT_EQ(picture.at(1, 0), (host::Rgba8{2, 4, 6, 51}));
+  const hosting::Image picture = ffgl_host::pictureFromDecodedRgba(decoded, 2, 2);
+  EXPECT_EQ(picture.at(0, 1), (hosting::Rgba8{200, 100, 50, 255}));
+  EXPECT_EQ(picture.at(1, 1), (hosting::Rgba8{100, 50, 25, 128}));  // 200 x 128 / 255 = 100.4
+  EXPECT_EQ(picture.at(0, 0), (hosting::Rgba8{0, 0, 0, 0}));
+  EXPECT_EQ(picture.at(1, 0), (hosting::Rgba8{2, 4, 6, 51}));
 }
 
 TEST(VideoFrames, ArePremultipliedColourOverBlackTopRowFirst) {
-  host::Image output = host::Image::filled(2, 2, {0, 0, 0, 0});
+  hosting::Image output = hosting::Image::filled(2, 2, {0, 0, 0, 0});
   output.set(0, 0, {10, 20, 30, 255});  // bottom left
   output.set(1, 1, {60, 40, 20, 100});  // top right, half transparent
   const ffgl_host::VideoFrame frame = ffgl_host::videoFrameOverBlack(output);
@@ -154,11 +154,11 @@ TEST(VideoFrames, ArePremultipliedColourOverBlackTopRowFirst) {
 }
 
 TEST(Performer, IsAPremultipliedFigureOnATransparentBackgroundWithSoftEdges) {
-  const host::Image picture = ffgl_host::performerFrame(320, 180, 1.0, ffgl_host::PerformerBackdrop::Transparent);
+  const hosting::Image picture = ffgl_host::performerFrame(320, 180, 1.0, ffgl_host::PerformerBackdrop::Transparent);
   int opaque = 0, edge = 0, clear = 0, notPremultiplied = 0;
   for (std::uint32_t y = 0; y < 180; ++y) {
     for (std::uint32_t x = 0; x < 320; ++x) {
-      const host::Rgba8 p = picture.at(x, y);
+      const hosting::Rgba8 p = picture.at(x, y);
       if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) ++notPremultiplied;
       (p[3] == 255 ? opaque : p[3] == 0 ? clear : edge)++;
     }
@@ -175,7 +175,7 @@ TEST(Performer, IsAPremultipliedFigureOnATransparentBackgroundWithSoftEdges) {
 }
 
 // Mean x of the figure's pixels, in widths.
-double figureCentre(const host::Image& picture) {
+double figureCentre(const hosting::Image& picture) {
   double sum = 0.0, weight = 0.0;
   for (std::uint32_t y = 0; y < picture.height; ++y) {
     for (std::uint32_t x = 0; x < picture.width; ++x) {
@@ -194,17 +194,17 @@ TEST(Performer, CrossesTheFrameAndComesBack) {
   EXPECT_LT(centreAt(3.0), 0.3);
   EXPECT_GT(centreAt(6.0), 0.7);
   // Every step of a 30 fps render moves something: a dance, not a still.
-  const host::Image a = ffgl_host::performerFrame(160, 90, 1.0, ffgl_host::PerformerBackdrop::Transparent);
-  const host::Image b = ffgl_host::performerFrame(160, 90, 1.0 + 1.0 / 30.0, ffgl_host::PerformerBackdrop::Transparent);
+  const hosting::Image a = ffgl_host::performerFrame(160, 90, 1.0, ffgl_host::PerformerBackdrop::Transparent);
+  const hosting::Image b = ffgl_host::performerFrame(160, 90, 1.0 + 1.0 / 30.0, ffgl_host::PerformerBackdrop::Transparent);
   EXPECT_NE(a.pixels, b.pixels);
 }
 
 TEST(Performer, OnGreenScreenIsOpaqueAndTheBackgroundKeysAsGreen) {
-  const host::Image keyed = ffgl_host::performerFrame(160, 90, 2.0, ffgl_host::PerformerBackdrop::Transparent);
-  const host::Image green = ffgl_host::performerFrame(160, 90, 2.0, ffgl_host::PerformerBackdrop::GreenScreen);
+  const hosting::Image keyed = ffgl_host::performerFrame(160, 90, 2.0, ffgl_host::PerformerBackdrop::Transparent);
+  const hosting::Image green = ffgl_host::performerFrame(160, 90, 2.0, ffgl_host::PerformerBackdrop::GreenScreen);
   for (std::uint32_t y = 0; y < 90; ++y) {
     for (std::uint32_t x = 0; x < 160; ++x) {
-      const host::Rgba8 p = green.at(x, y);
+      const hosting::Rgba8 p = green.at(x, y);
       ASSERT_EQ(p[3], 255);
       // The "Green Screen" key removes a pixel whose green exceeds its red and blue
       // by more than threshold + softness (0.25 + 0.08 by default); the figure's

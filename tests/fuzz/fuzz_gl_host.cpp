@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fx/gl/gl_procs.h"
-#include "tools/host/gl_context.h"
+#include "tools/hosting/gl_context.h"
 
 namespace fuzz {
 
@@ -42,7 +42,7 @@ void setEnabled(GLenum capability, bool enabled) {
 std::unique_ptr<FuzzGlHost> FuzzGlHost::create(std::string& error) {
   // The context lives as long as the process: Mesa leaks on eglTerminate, and every
   // fuzz input runs in it.
-  static std::unique_ptr<host::GlContext> context = host::createHeadlessContext(error);
+  static std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
   if (!context) return nullptr;
 
   std::unique_ptr<FuzzGlHost> gl(new FuzzGlHost);

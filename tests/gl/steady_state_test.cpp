@@ -14,10 +14,10 @@
 #include "ffgl/ffgl_abi.h"
 #include "fx/gl/gl_procs.h"
 #include "tests/gl/gl_test_helpers.h"
-#include "tools/host/ffgl_values.h"
-#include "tools/host/host_framebuffer.h"
-#include "tools/host/image.h"
-#include "tools/host/input_texture.h"
+#include "tools/hosting/ffgl_values.h"
+#include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/image.h"
+#include "tools/hosting/input_texture.h"
 
 extern "C" ffgl::FFMixed FFGL_CALL plugMain(ffgl::FFUInt32 functionCode, ffgl::FFMixed inputValue,
                                             ffgl::FFInstanceID instanceID);
@@ -98,22 +98,22 @@ class SteadyState : public gl_test::GlTest {
     GlTest::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    input = host::InputTexture::create(host::Image::filled(kWidth, kHeight, {200, 120, 40, 255}), 0, 0, error);
+    input = hosting::InputTexture::create(hosting::Image::filled(kWidth, kHeight, {200, 120, 40, 255}), 0, 0, error);
     ASSERT_NE(input, nullptr) << error;
-    output = host::HostFramebuffer::create(kWidth, kHeight, error);
+    output = hosting::HostFramebuffer::create(kWidth, kHeight, error);
     ASSERT_NE(output, nullptr) << error;
-    ASSERT_EQ(plugMain(ffgl::FF_INITIALISE_V2, host::mixedUInt(0), nullptr).UIntValue, ffgl::FF_SUCCESS);
+    ASSERT_EQ(plugMain(ffgl::FF_INITIALISE_V2, hosting::mixedUInt(0), nullptr).UIntValue, ffgl::FF_SUCCESS);
     const ffgl::FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
-    const ffgl::FFMixed created = plugMain(ffgl::FF_INSTANTIATE_GL, host::mixedPointer(&viewport), nullptr);
-    ASSERT_FALSE(host::isNullOrFail(created));
+    const ffgl::FFMixed created = plugMain(ffgl::FF_INSTANTIATE_GL, hosting::mixedPointer(&viewport), nullptr);
+    ASSERT_FALSE(hosting::isNullOrFail(created));
     instance = created.PointerValue;
   }
 
   void TearDown() override {
     if (instance) {
-      EXPECT_EQ(plugMain(ffgl::FF_DEINSTANTIATE_GL, host::mixedUInt(0), instance).UIntValue, ffgl::FF_SUCCESS);
+      EXPECT_EQ(plugMain(ffgl::FF_DEINSTANTIATE_GL, hosting::mixedUInt(0), instance).UIntValue, ffgl::FF_SUCCESS);
     }
-    plugMain(ffgl::FF_DEINITIALISE, host::mixedUInt(0), nullptr);
+    plugMain(ffgl::FF_DEINITIALISE, hosting::mixedUInt(0), nullptr);
     input.reset();
     output.reset();
     GlTest::TearDown();
@@ -123,18 +123,18 @@ class SteadyState : public gl_test::GlTest {
   // its framebuffer bound.
   ffgl::FFResult hostFrame(int index) {
     const double seconds = index / 30.0;
-    plugMain(ffgl::FF_SET_TIME, host::mixedPointer(&seconds), instance);
+    plugMain(ffgl::FF_SET_TIME, hosting::mixedPointer(&seconds), instance);
     const ffgl::SetBeatinfoStruct beat{120.0f, static_cast<float>(index % 60) / 60.0f};
-    plugMain(ffgl::FF_SET_BEATINFO, host::mixedPointer(&beat), instance);
+    plugMain(ffgl::FF_SET_BEATINFO, hosting::mixedPointer(&beat), instance);
     output->bind();
     ffgl::FFGLTextureStruct texture = input->record();
     ffgl::FFGLTextureStruct* textures[] = {&texture};
     const ffgl::ProcessOpenGLStruct record{1, textures, output->name()};
-    return plugMain(ffgl::FF_PROCESS_OPENGL, host::mixedPointer(&record), instance).UIntValue;
+    return plugMain(ffgl::FF_PROCESS_OPENGL, hosting::mixedPointer(&record), instance).UIntValue;
   }
 
-  std::unique_ptr<host::InputTexture> input;
-  std::unique_ptr<host::HostFramebuffer> output;
+  std::unique_ptr<hosting::InputTexture> input;
+  std::unique_ptr<hosting::HostFramebuffer> output;
   ffgl::FFInstanceID instance = nullptr;
 };
 
@@ -176,8 +176,8 @@ TEST_F(SteadyState, FramesMakeNoGlObjectAndAllocateNothing) {
   // The counters do see real work: more copies grow the ring into a new store.
   ffgl::SetParameterStruct copies{};
   copies.ParameterNumber = 10;
-  copies.NewParameterValue = host::mixedFloat(20.0f);
-  ASSERT_EQ(plugMain(ffgl::FF_SET_PARAMETER, host::mixedPointer(&copies), instance).UIntValue, ffgl::FF_SUCCESS);
+  copies.NewParameterValue = hosting::mixedFloat(20.0f);
+  ASSERT_EQ(plugMain(ffgl::FF_SET_PARAMETER, hosting::mixedPointer(&copies), instance).UIntValue, ffgl::FF_SUCCESS);
   const Counts afterGrowth = counted(kWarmUpFrames + kCountedFrames, 1);
   EXPECT_EQ(afterGrowth.failedFrames, 0);
   EXPECT_GT(afterGrowth.creations, 0);

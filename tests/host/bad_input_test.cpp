@@ -17,10 +17,10 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/host_gl_state.h"
 #include "tests/support/host_pixels.h"
-#include "tools/host/ffgl_values.h"
-#include "tools/host/gl_state.h"
-#include "tools/host/host_framebuffer.h"
-#include "tools/host/input_texture.h"
+#include "tools/hosting/ffgl_values.h"
+#include "tools/hosting/gl_state.h"
+#include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/input_texture.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ struct CallInputs {
   CallInputs(const CallInputs&) = delete;
   CallInputs& operator=(const CallInputs&) = delete;
 
-  ffgl::SetParameterStruct setParameter{10, host::mixedFloat(12.0f)};
+  ffgl::SetParameterStruct setParameter{10, hosting::mixedFloat(12.0f)};
   double seconds = 1.0;
   ffgl::FFGLViewportStruct viewport{0, 0, 160, 90};
   ffgl::SetBeatinfoStruct beat{120.0f, 0.25f};
   ffgl::SetHostinfoStruct hostInfo{"ffgl-host test", "1.0"};
-  ffgl::SetParameterElementValueStruct elementValue{0, 0, host::mixedFloat(0.0f)};
+  ffgl::SetParameterElementValueStruct elementValue{0, 0, hosting::mixedFloat(0.0f)};
   ffgl::GetParameterElementNameStruct element{0, 0};
   ffgl::GetRangeStruct range{10, {0.0f, 0.0f}};
   ffgl::GetParamEventsStruct events{0, nullptr};
@@ -65,9 +65,9 @@ std::string labelOf(const BadCall& call) { return call.label; }
 void PrintTo(const BadCall& call, std::ostream* out) { *out << call.label; }
 
 ::testing::AssertionResult isFailure(ffgl::FFMixed result, Answer answer) {
-  const bool failed = answer == Answer::Fail         ? host::isFail(result)
-                      : answer == Answer::NullOrFail ? host::isNullOrFail(result)
-                                                     : host::isFail(result) || result.UIntValue == 0;
+  const bool failed = answer == Answer::Fail         ? hosting::isFail(result)
+                      : answer == Answer::NullOrFail ? hosting::isNullOrFail(result)
+                                                     : hosting::isFail(result) || result.UIntValue == 0;
   if (failed) return ::testing::AssertionSuccess();
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llx",
@@ -78,7 +78,7 @@ void PrintTo(const BadCall& call, std::ostream* out) { *out << call.label; }
   return ::testing::AssertionFailure() << "answered " << text << " instead of " << expected;
 }
 
-ffgl::FFMixed uintInput(ffgl::FFUInt32 value) { return host::mixedUInt(value); }
+ffgl::FFMixed uintInput(ffgl::FFUInt32 value) { return hosting::mixedUInt(value); }
 
 // The host side of a frame: an input picture and the host's own framebuffer.
 class BadInputTest : public InstanceTest {
@@ -87,9 +87,9 @@ class BadInputTest : public InstanceTest {
     InstanceTest::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    input = host::InputTexture::create(host::Image::filled(kWidth, kHeight, {40, 80, 120, 255}), 0, 0, error);
+    input = hosting::InputTexture::create(hosting::Image::filled(kWidth, kHeight, {40, 80, 120, 255}), 0, 0, error);
     ASSERT_NE(input, nullptr) << error;
-    output = host::HostFramebuffer::create(kWidth, kHeight, error);
+    output = hosting::HostFramebuffer::create(kWidth, kHeight, error);
     ASSERT_NE(output, nullptr) << error;
     output->fill(kUntouched);
     output->bind();
@@ -104,10 +104,10 @@ class BadInputTest : public InstanceTest {
     return bad.scope == Scope::Instance ? instance->id() : nullptr;
   }
 
-  static constexpr host::Rgba8 kUntouched = {7, 77, 177, 17};
+  static constexpr hosting::Rgba8 kUntouched = {7, 77, 177, 17};
 
-  std::unique_ptr<host::InputTexture> input;
-  std::unique_ptr<host::HostFramebuffer> output;
+  std::unique_ptr<hosting::InputTexture> input;
+  std::unique_ptr<hosting::HostFramebuffer> output;
   CallInputs in;
 };
 
@@ -130,37 +130,37 @@ const BadCall kInstanceCalls[] = {
     {"GetParameterDisplay", ffgl::FF_GET_PARAMETER_DISPLAY, Answer::NullOrFail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(0); }},
     {"SetParameter", ffgl::FF_SET_PARAMETER, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.setParameter); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.setParameter); }},
     {"GetParameter", ffgl::FF_GET_PARAMETER, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(10); }},
     {"GetInputStatus", ffgl::FF_GET_INPUT_STATUS, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(0); }},
     {"ProcessOpenGL", ffgl::FF_PROCESS_OPENGL, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.frame); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.frame); }},
     {"DeinstantiateGL", ffgl::FF_DEINSTANTIATE_GL, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(0); }},
     {"SetTime", ffgl::FF_SET_TIME, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.seconds); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.seconds); }},
     {"Connect", ffgl::FF_CONNECT, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(0); }},
     {"Disconnect", ffgl::FF_DISCONNECT, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(0); }},
     {"Resize", ffgl::FF_RESIZE, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.viewport); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.viewport); }},
     {"SetParameterElementValue", ffgl::FF_SET_PARAMETER_ELEMENT_VALUE, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.elementValue); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.elementValue); }},
     {"SetBeatInfo", ffgl::FF_SET_BEATINFO, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.beat); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.beat); }},
     {"SetHostInfo", ffgl::FF_SET_HOSTINFO, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.hostInfo); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.hostInfo); }},
     {"SetSampleRate", ffgl::FF_SET_SAMPLERATE, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(44100); }},
     {"GetParameterEvents", ffgl::FF_GET_PARAMETER_EVENTS, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.events); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.events); }},
     {"EnablePluginCap", ffgl::FF_ENABLE_PLUGIN_CAP, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(ffgl::FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION); }},
     {"GetParamDisplayName", ffgl::FF_GET_PARAM_DISPLAY_NAME, Answer::Fail, Scope::Instance,
-     [](CallInputs& in, ffgl::FFUInt32) { return host::mixedPointer(&in.string); }},
+     [](CallInputs& in, ffgl::FFUInt32) { return hosting::mixedPointer(&in.string); }},
 };
 
 class UnknownInstance : public BadInputTest,
@@ -171,7 +171,7 @@ class UnknownInstance : public BadInputTest,
       case BadInstance::Null: return nullptr;
       case BadInstance::Dangling: {
         std::string error;
-        std::unique_ptr<host::PluginInstance> gone = session->instantiate(kWidth, kHeight, error);
+        std::unique_ptr<hosting::PluginInstance> gone = session->instantiate(kWidth, kHeight, error);
         if (!gone) {
           ADD_FAILURE() << error;
           return nullptr;
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, UnknownInstance,
 
 // --- Null where a struct pointer belongs -------------------------------------
 
-ffgl::FFMixed nullInput(CallInputs&, ffgl::FFUInt32) { return host::mixedPointer(nullptr); }
+ffgl::FFMixed nullInput(CallInputs&, ffgl::FFUInt32) { return hosting::mixedPointer(nullptr); }
 
 const BadCall kNullStructCalls[] = {
     {"SetParameter", ffgl::FF_SET_PARAMETER, Answer::Fail, Scope::Instance, nullInput},
@@ -254,7 +254,7 @@ const BadCall kIndexedCalls[] = {
     {"SetParameter", ffgl::FF_SET_PARAMETER, Answer::Fail, Scope::Instance,
      [](CallInputs& in, ffgl::FFUInt32 index) {
        in.setParameter.ParameterNumber = index;
-       return host::mixedPointer(&in.setParameter);
+       return hosting::mixedPointer(&in.setParameter);
      }},
     {"GetParameter", ffgl::FF_GET_PARAMETER, Answer::FailOrZero, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32 index) { return uintInput(index); }},
@@ -267,34 +267,34 @@ const BadCall kIndexedCalls[] = {
     {"GetParameterElementName", ffgl::FF_GET_PARAMETER_ELEMENT_NAME, Answer::NullOrFail, Scope::Global,
      [](CallInputs& in, ffgl::FFUInt32 index) {
        in.element.ParameterNumber = index;
-       return host::mixedPointer(&in.element);
+       return hosting::mixedPointer(&in.element);
      }},
     {"GetParameterElementValue", ffgl::FF_GET_PARAMETER_ELEMENT_VALUE, Answer::Fail, Scope::Global,
      [](CallInputs& in, ffgl::FFUInt32 index) {
        in.element.ParameterNumber = index;
-       return host::mixedPointer(&in.element);
+       return hosting::mixedPointer(&in.element);
      }},
     {"SetParameterElementValue", ffgl::FF_SET_PARAMETER_ELEMENT_VALUE, Answer::Fail, Scope::Instance,
      [](CallInputs& in, ffgl::FFUInt32 index) {
        in.elementValue.ParameterNumber = index;
-       return host::mixedPointer(&in.elementValue);
+       return hosting::mixedPointer(&in.elementValue);
      }},
     {"GetRange", ffgl::FF_GET_RANGE, Answer::Fail, Scope::Global,
      [](CallInputs& in, ffgl::FFUInt32 index) {
        in.range.parameterNumber = index;
-       return host::mixedPointer(&in.range);
+       return hosting::mixedPointer(&in.range);
      }},
     {"GetParameterVisibility", ffgl::FF_GET_PRAMETER_VISIBILITY, Answer::Fail, Scope::Global,
      [](CallInputs&, ffgl::FFUInt32 index) { return uintInput(index); }},
     {"GetParamGroup", ffgl::FF_GET_PARAM_GROUP, Answer::Fail, Scope::Global,
      [](CallInputs& in, ffgl::FFUInt32 index) {
        in.string.parameterNumber = index;
-       return host::mixedPointer(&in.string);
+       return hosting::mixedPointer(&in.string);
      }},
     {"GetParamDisplayName", ffgl::FF_GET_PARAM_DISPLAY_NAME, Answer::Fail, Scope::Instance,
      [](CallInputs& in, ffgl::FFUInt32 index) {
        in.string.parameterNumber = index;
-       return host::mixedPointer(&in.string);
+       return hosting::mixedPointer(&in.string);
      }},
 };
 
@@ -319,12 +319,12 @@ const BadCall kElementCalls[] = {
     {"ElementNamePastLastOption", ffgl::FF_GET_PARAMETER_ELEMENT_NAME, Answer::NullOrFail, Scope::Global,
      [](CallInputs& in, ffgl::FFUInt32) {
        in.element = {0, 10};
-       return host::mixedPointer(&in.element);
+       return hosting::mixedPointer(&in.element);
      }},
     {"ElementValuePastLastOption", ffgl::FF_GET_PARAMETER_ELEMENT_VALUE, Answer::Fail, Scope::Global,
      [](CallInputs& in, ffgl::FFUInt32) {
        in.element = {0, 10};
-       return host::mixedPointer(&in.element);
+       return hosting::mixedPointer(&in.element);
      }},
     {"InputStatusOfSecondInput", ffgl::FF_GET_INPUT_STATUS, Answer::Fail, Scope::Instance,
      [](CallInputs&, ffgl::FFUInt32) { return uintInput(1); }},
@@ -397,9 +397,9 @@ class UnusableFrame : public BadInputTest, public ::testing::WithParamInterface<
 
 TEST_P(UnusableFrame, FailsAndLeavesTheHostAlone) {
   GetParam().spoil(in);
-  const host::GlStateSnapshot before = host::captureGlState();
+  const hosting::GlStateSnapshot before = hosting::captureGlState();
   EXPECT_EQ(instance->processFrame(in.frame), ffgl::FF_FAIL);
-  EXPECT_TRUE(testing_support::sameGlState(before, host::captureGlState()));
+  EXPECT_TRUE(testing_support::sameGlState(before, hosting::captureGlState()));
   EXPECT_TRUE(testing_support::allPixelsNear(output->read(), kUntouched, 0));
 }
 
@@ -407,9 +407,9 @@ INSTANTIATE_TEST_SUITE_P(Records, UnusableFrame, ::testing::ValuesIn(kBadFrames)
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BadInputTest, NullFrameRecordFailsAndLeavesTheHostAlone) {
-  const host::GlStateSnapshot before = host::captureGlState();
+  const hosting::GlStateSnapshot before = hosting::captureGlState();
   EXPECT_EQ(module().callPointer(ffgl::FF_PROCESS_OPENGL, nullptr, instance->id()).UIntValue, ffgl::FF_FAIL);
-  EXPECT_TRUE(testing_support::sameGlState(before, host::captureGlState()));
+  EXPECT_TRUE(testing_support::sameGlState(before, hosting::captureGlState()));
   EXPECT_TRUE(testing_support::allPixelsNear(output->read(), kUntouched, 0));
 }
 

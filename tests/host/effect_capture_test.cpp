@@ -22,8 +22,8 @@ namespace param = testing_support::param;
 
 constexpr int kCopies = 4;
 constexpr int kTolerance = 2;
-constexpr host::Rgba8 kWhite = {255, 255, 255, 255};
-constexpr host::Rgba8 kFirstCopyColour = {237, 237, 237, 255};  // "Original", copy 1 of 4
+constexpr hosting::Rgba8 kWhite = {255, 255, 255, 255};
+constexpr hosting::Rgba8 kFirstCopyColour = {237, 237, 237, 255};  // "Original", copy 1 of 4
 
 class CaptureTest : public EffectTest {
  protected:
@@ -39,7 +39,7 @@ class CaptureTest : public EffectTest {
     scene.squareOf = [](int f) { return SceneSquare{4 + f, 40, 10, kWhite}; };
   }
 
-  host::Image sceneFrame(int f, float barPhase = 0.0f) {
+  hosting::Image sceneFrame(int f, float barPhase = 0.0f) {
     return frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}), barPhase);
   }
 
@@ -90,10 +90,10 @@ TEST_P(BeatCapture, MovesTheCopiesOnlyOnItsEdges) {
   setParam(param::kCapture, c.captureMode);
   scene.stride = 1;  // beat capture puts neighbouring copies one capture apart
   ExpectedRing ring(16);
-  host::Image previous;
+  hosting::Image previous;
   int trailChanges = 0;
   for (int f = 0; f < 36; ++f) {
-    const host::Image out = sceneFrame(f, static_cast<float>(f % 16) / 16.0f);
+    const hosting::Image out = sceneFrame(f, static_cast<float>(f % 16) / 16.0f);
     const bool edge = f % c.framesPerCapture == 0;
     if (f == 0 || edge) ring.capture(f);
     scene.layout.time = effectTime;
@@ -126,7 +126,7 @@ TEST_F(CaptureTest, FreezeHoldsTheCopiesWhileTheLivePictureMoves) {
   int f = 0;
   auto runFrames = [&](int count, bool captured) {
     for (int i = 0; i < count; ++i, ++f) {
-      const host::Image out = sceneFrame(f);
+      const hosting::Image out = sceneFrame(f);
       if (captured) ring.capture(f);
       scene.layout.time = effectTime;
       ASSERT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))
@@ -170,7 +170,7 @@ TEST_F(CaptureTest, ANewInstanceAfterATearDownWhileFrozenIsLive) {
   setParam(param::kFade, 0.0f);
   ExpectedRing ring(16);
   for (int f = 5; f < 12; ++f) {
-    const host::Image out = sceneFrame(f);
+    const hosting::Image out = sceneFrame(f);
     ring.capture(f);
     scene.layout.time = effectTime;
     ASSERT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))
@@ -193,7 +193,7 @@ TEST_F(CaptureTest, AResizeWhileFrozenCapturesOneFrameAndHoldsIt) {
   ExpectedRing ring(16);
   int f = 5;
   for (; f < 8; ++f) {
-    const host::Image out = sceneFrame(f);
+    const hosting::Image out = sceneFrame(f);
     if (f == 5) ring.capture(f);
     scene.layout.time = effectTime;
     ASSERT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))
@@ -201,7 +201,7 @@ TEST_F(CaptureTest, AResizeWhileFrozenCapturesOneFrameAndHoldsIt) {
   }
   pressFreeze();
   for (; f < 12; ++f) {
-    const host::Image out = sceneFrame(f);
+    const hosting::Image out = sceneFrame(f);
     ring.capture(f);
     scene.layout.time = effectTime;
     ASSERT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))

@@ -19,17 +19,17 @@ using testing_support::TrailScene;
 namespace param = testing_support::param;
 
 constexpr int kTolerance = 2;
-constexpr host::Rgba8 kWhite = {255, 255, 255, 255};
+constexpr hosting::Rgba8 kWhite = {255, 255, 255, 255};
 
 // A colour per frame, far from its neighbours' in every channel, so that a copy's
 // colour tells which frame it shows.
-host::Rgba8 frameColour(int f) {
+hosting::Rgba8 frameColour(int f) {
   return {static_cast<std::uint8_t>(40 + f * 73 % 200), static_cast<std::uint8_t>(40 + f * 151 % 200),
           static_cast<std::uint8_t>(40 + f * 29 % 200), 255};
 }
 
 // Copy j of 20 with "Original": the frame's colour times 1 - 0.28 x j / 20.
-host::Rgba8 copyColour(int f, int j) {
+hosting::Rgba8 copyColour(int f, int j) {
   return testing_support::bytesOf(testing_support::originalLookColour(frameColour(f), j, 20, 0.0f));
 }
 
@@ -49,7 +49,7 @@ TEST_F(EffectTest, MoreCopiesGrowTheRingWithoutMovingAHeldFrame) {
   ExpectedRing ring(32);
   int f = 0;
   auto runFrame = [&] {
-    const host::Image out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
+    const hosting::Image out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
     ring.capture(f);
     scene.layout.time = effectTime;
     EXPECT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))
@@ -63,7 +63,7 @@ TEST_F(EffectTest, MoreCopiesGrowTheRingWithoutMovingAHeldFrame) {
   setParam(param::kCopies, 20.0f);
   scene.layout.copyCount = 20;
   ring.setCapacity(48);
-  const host::Image grown = runFrame();
+  const hosting::Image grown = runFrame();
   for (int j = 1; j < 20; ++j) {
     const int shown = j <= 16 ? 45 - 2 * j : 13;  // beyond 32 captures back, the oldest held frame
     const auto x = static_cast<std::uint32_t>(1 + 8 * j + 3);
@@ -96,7 +96,7 @@ TEST_F(EffectTest, ANewOutputSizeStartsTheHistoryOver) {
   scene.height = 180;
   ring.clear();
   for (int f = 6; f < 9; ++f) {
-    const host::Image out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
+    const hosting::Image out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
     ring.capture(f);
     scene.layout.time = effectTime;
     EXPECT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))
@@ -123,7 +123,7 @@ TEST_F(EffectTest, AQualityThatKeepsTheHistorySizeChangesNothing) {
   for (int f = 0; f < 9; ++f) {
     if (f == 5) setParam(param::kQuality, 2.0f);
     if (f == 7) setParam(param::kQuality, 1.0f);
-    const host::Image out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
+    const hosting::Image out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
     ring.capture(f);
     scene.layout.time = effectTime;
     EXPECT_TRUE(testing_support::matchesPicture(out, testing_support::expectTrail(scene, ring, f), kTolerance))
@@ -149,7 +149,7 @@ TEST_F(EffectTest, AQualityThatChangesTheHistorySizeStartsItOver) {
   scene.layout.aspect = 16.0f / 9.0f;
   scene.squareOf = [](int f) { return SceneSquare{80 + 16 * f, 320, 80, kWhite}; };
   auto sceneFrame = [&](int f) { return frame(testing_support::sceneImage(kWide, kTall, {scene.squareOf(f)})); };
-  const host::Rgba8 firstCopy = {237, 237, 237, 255};
+  const hosting::Rgba8 firstCopy = {237, 237, 237, 255};
 
   sceneFrame(0);
   sceneFrame(1);
@@ -159,7 +159,7 @@ TEST_F(EffectTest, AQualityThatChangesTheHistorySizeStartsItOver) {
   EXPECT_NEAR(before->centreY(), 360, 1.0);
 
   setParam(param::kQuality, 1.0f);
-  const host::Image switched = sceneFrame(3);
+  const hosting::Image switched = sceneFrame(3);
   ExpectedRing ring(16);
   ring.capture(3);
   scene.layout.time = effectTime;

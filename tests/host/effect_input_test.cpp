@@ -18,7 +18,7 @@ using testing_support::TrailScene;
 namespace param = testing_support::param;
 
 constexpr int kTolerance = 2;
-constexpr host::Rgba8 kWhite = {255, 255, 255, 255};
+constexpr hosting::Rgba8 kWhite = {255, 255, 255, 255};
 
 class InputTest : public EffectTest {
  protected:
@@ -37,7 +37,7 @@ class InputTest : public EffectTest {
   void runScene() {
     ExpectedRing ring(16);
     for (int f = 0; f < 9; ++f) {
-      const host::Image out =
+      const hosting::Image out =
           frame(testing_support::sceneImage(scene.inputWidth, scene.inputHeight, {scene.squareOf(f)}));
       ring.capture(f);
       scene.layout.time = effectTime;

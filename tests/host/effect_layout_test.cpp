@@ -26,10 +26,10 @@ constexpr int kSquareSize = 10;
 constexpr int kCopies = 4;
 constexpr float kSpacing = 0.125f;
 constexpr int kTolerance = 2;
-constexpr host::Rgba8 kWhite = {255, 255, 255, 255};
+constexpr hosting::Rgba8 kWhite = {255, 255, 255, 255};
 
 // "Original" darkens copy j of 4 to 1 - 0.28 x j / 4 of its colour.
-constexpr host::Rgba8 kCopyColour[kCopies] = {kWhite, {237, 237, 237, 255}, {219, 219, 219, 255}, {201, 201, 201, 255}};
+constexpr hosting::Rgba8 kCopyColour[kCopies] = {kWhite, {237, 237, 237, 255}, {219, 219, 219, 255}, {201, 201, 201, 255}};
 
 struct DirectionCase {
   const char* name;
@@ -82,7 +82,7 @@ TEST_P(CopyLayout, PutsEachCopyWhereItsDirectionSays) {
   scene.squareOf = [&](int f) { return SceneSquare{c.startX + f, c.startY, kSquareSize, kWhite}; };
 
   ExpectedRing ring(16);
-  host::Image out;
+  hosting::Image out;
   constexpr int kLastFrame = 8;
   for (int f = 0; f <= kLastFrame; ++f) {
     out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
@@ -137,7 +137,7 @@ TEST_P(OverlapOrder, DecidesWhichCopyIsOnTop) {
   scene.order = order;
   scene.squareOf = [](int) { return SceneSquare{40, 40, kSquareSize, kWhite}; };
   ExpectedRing ring(16);
-  host::Image out;
+  hosting::Image out;
   for (int f = 0; f < 7; ++f) {
     out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
     ring.capture(f);
@@ -171,7 +171,7 @@ TEST_F(EffectTest, CopiesOlderThanTheRingShowItsOldestFrame) {
   scene.layout.aspect = 160.0f / 90.0f;
   scene.squareOf = [](int f) { return SceneSquare{10 + 3 * f, 40, kSquareSize, kWhite}; };
   ExpectedRing ring(16);
-  host::Image out;
+  hosting::Image out;
   for (int f = 0; f <= 3; ++f) {
     out = frame(testing_support::sceneImage(160, 90, {scene.squareOf(f)}));
     ring.capture(f);

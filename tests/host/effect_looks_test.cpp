@@ -95,7 +95,7 @@ Rgb clamped(const Rgb& c) {
 
 // --- Looks --------------------------------------------------------------------------
 
-constexpr host::Rgba8 kSquareColour = {204, 153, 102, 255};
+constexpr hosting::Rgba8 kSquareColour = {204, 153, 102, 255};
 constexpr Rgb kSquareRgb = {0.8, 0.6, 0.4};
 
 struct LookCase {
@@ -121,7 +121,7 @@ TEST_P(LookTest, ColoursTheCopiesAndAStyledFrontCopy) {
   setParam(param::kFade, kFade);
   setParam(param::kBackground, 2.0f);
   setParam(param::kFrontCopy, 1.0f);
-  host::Image out;
+  hosting::Image out;
   for (int f = 0; f < 6; ++f) out = frame(testing_support::sceneImage(160, 90, {{40, 40, 10, kSquareColour}}));
 
   const double glow = look == 9 ? 0.5 : 0.0;
@@ -151,7 +151,7 @@ TEST_P(LookTest, ColoursTheCopiesAndAStyledFrontCopy) {
 
   // The styled front copy is the look at age 0; an outline falls back to "Original".
   const Rgb front = clamped(lookColour(look == 7 ? 0 : look, kSquareRgb, 0.0, 0.0, effectTime));
-  const host::Rgba8 expectedFront = testing_support::bytesOf({front[0], front[1], front[2], 1.0});
+  const hosting::Rgba8 expectedFront = testing_support::bytesOf({front[0], front[1], front[2], 1.0});
   EXPECT_TRUE(testing_support::coloursNear(out.at(45, 45), expectedFront, kTolerance))
       << "front copy is " << ::testing::PrintToString(out.at(45, 45)) << ", expected "
       << ::testing::PrintToString(expectedFront);
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, LookTest, ::testing::ValuesIn(kLooks),
 // A white square on an opaque dark backdrop, keyed as "Bright Subject": the backdrop
 // is outside the matte, the square inside it. The front copy is hidden, so the
 // square's own place shows what the background leaves there.
-constexpr host::Rgba8 kBackdrop = {20, 30, 60, 255};
+constexpr hosting::Rgba8 kBackdrop = {20, 30, 60, 255};
 
 struct BackgroundCase {
   const char* name;
@@ -199,7 +199,7 @@ TEST_P(BackgroundTest, LiesUnderTheCopies) {
   setParam(param::kCopies, kCopies);
   setParam(param::kSpacing, 0.125f);
   setParam(param::kFade, kFade);
-  host::Image out;
+  hosting::Image out;
   for (int f = 0; f < 6; ++f) {
     out = frame(testing_support::sceneImage(160, 90, {{40, 40, 10, {255, 255, 255, 255}}}, kBackdrop));
   }
@@ -229,7 +229,7 @@ TEST_F(EffectTest, MixZeroGivesTheInputUnchanged) {
     // A faint backdrop that the key keeps in part, so that the copies carry it too.
     return testing_support::sceneImage(160, 90, {{10 + 3 * f, 30, 12, {230, 120, 40, 255}}}, {10, 20, 30, 40});
   };
-  host::Image out;
+  hosting::Image out;
   for (int f = 0; f < 7; ++f) out = frame(input(f));
   ASSERT_GT(testing_support::countDifferencesOutside(out, input(6), {}, 2), 100) << "no trail at \"Mix\" 1";
 
@@ -248,7 +248,7 @@ TEST_F(EffectTest, MixHalfAveragesTheInputAndTheComposite) {
   scene.layout.aspect = 160.0f / 90.0f;
   scene.squareOf = [](int f) { return SceneSquare{10 + 3 * f, 40, 10, {255, 255, 255, 255}}; };
   ExpectedRing ring(16);
-  host::Image in, out;
+  hosting::Image in, out;
   for (int f = 0; f < 7; ++f) {
     in = testing_support::sceneImage(160, 90, {scene.squareOf(f)});
     out = frame(in);

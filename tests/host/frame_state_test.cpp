@@ -10,9 +10,9 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/host_gl_state.h"
 #include "tests/support/host_pixels.h"
-#include "tools/host/gl_state.h"
-#include "tools/host/host_framebuffer.h"
-#include "tools/host/input_texture.h"
+#include "tools/hosting/gl_state.h"
+#include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/input_texture.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ constexpr float kCustomColor = 4.0f;
 constexpr float kBackgroundColour[3] = {0.55f, 0.04f, 0.05f};  // the default "Background Color"
 
 // Half-transparent and premultiplied, as hosts hand pictures to effects.
-constexpr host::Rgba8 kInput = {50, 100, 26, 128};
+constexpr hosting::Rgba8 kInput = {50, 100, 26, 128};
 // What the host's framebuffer held before the frame.
-constexpr host::Rgba8 kHostPicture = {10, 200, 30, 60};
+constexpr hosting::Rgba8 kHostPicture = {10, 200, 30, 60};
 
 // With the "Custom Color" background and no delayed copy held yet (the first
 // frame, or the first after the history was emptied), the output is the live
 // keyed picture over the opaque colour: input + colour x (1 - input alpha).
-host::Rgba8 expectedWithoutCopies() {
+hosting::Rgba8 expectedWithoutCopies() {
   const float alpha = kInput[3] / 255.0f;
   return testing_support::toRgba8(kInput[0] / 255.0f + kBackgroundColour[0] * (1.0f - alpha),
                                   kInput[1] / 255.0f + kBackgroundColour[1] * (1.0f - alpha),
@@ -51,20 +51,20 @@ class FrameTest : public InstanceTest {
   void makeHostSide(std::uint32_t width, std::uint32_t height, std::uint32_t hardwareWidth = 0,
                     std::uint32_t hardwareHeight = 0) {
     std::string error;
-    input = host::InputTexture::create(host::Image::filled(width, height, kInput), hardwareWidth, hardwareHeight,
+    input = hosting::InputTexture::create(hosting::Image::filled(width, height, kInput), hardwareWidth, hardwareHeight,
                                        error);
     ASSERT_NE(input, nullptr) << error;
-    output = host::HostFramebuffer::create(width, height, error);
+    output = hosting::HostFramebuffer::create(width, height, error);
     ASSERT_NE(output, nullptr) << error;
     output->fill(kHostPicture);
   }
 
   ffgl::FFResult frame() {
-    return session->renderFrame(*instance, input->record(), *output, host::transportAtFrame(frames++, 60.0, 120.0f));
+    return session->renderFrame(*instance, input->record(), *output, hosting::transportAtFrame(frames++, 60.0, 120.0f));
   }
 
-  std::unique_ptr<host::InputTexture> input;
-  std::unique_ptr<host::HostFramebuffer> output;
+  std::unique_ptr<hosting::InputTexture> input;
+  std::unique_ptr<hosting::HostFramebuffer> output;
   std::uint32_t frames = 0;
 };
 
@@ -127,17 +127,17 @@ class FrameUnderHostState : public FrameTest, public ::testing::WithParamInterfa
 TEST_P(FrameUnderHostState, DrawsTheWholeViewportAndPutsTheStateBack) {
   makeHostSide(kWidth, kHeight);
   for (int i = 0; i < 2; ++i) {
-    session->prepareFrame(*instance, *output, host::transportAtFrame(frames++, 60.0, 120.0f));
+    session->prepareFrame(*instance, *output, hosting::transportAtFrame(frames++, 60.0, 120.0f));
     // Everything comes back as the host had it, except blending: a frame always
     // ends with blending off at the FFGL defaults, whatever the host had set.
     GetParam().apply();
     ffglDefaultBlending();
-    const host::GlStateSnapshot expected = host::captureGlState();
+    const hosting::GlStateSnapshot expected = hosting::captureGlState();
     GetParam().apply();
     while (glGetError() != GL_NO_ERROR) {
     }
     ASSERT_EQ(instance->processFrame(input->record(), output->name()), ffgl::FF_SUCCESS) << "frame " << i;
-    EXPECT_TRUE(testing_support::sameGlState(expected, host::captureGlState())) << "frame " << i;
+    EXPECT_TRUE(testing_support::sameGlState(expected, hosting::captureGlState())) << "frame " << i;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << i;
     if (i == 0) {
       EXPECT_TRUE(testing_support::allPixelsNear(output->read(), expectedWithoutCopies(), kTolerance));

@@ -9,7 +9,7 @@
 #include "fx/gl/gl_procs.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/host_gl_state.h"
-#include "tools/host/gl_state.h"
+#include "tools/hosting/gl_state.h"
 
 namespace {
 
@@ -110,19 +110,19 @@ class StateSnapshot : public ::testing::TestWithParam<StateChange> {
 };
 
 TEST_P(StateSnapshot, ShowsTheChangeUnderItsNameAndReadsWithoutSideEffects) {
-  const host::GlStateSnapshot before = host::captureGlState();
+  const hosting::GlStateSnapshot before = hosting::captureGlState();
   GetParam().apply(objects);
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  const host::GlStateSnapshot after = host::captureGlState();
-  EXPECT_EQ(host::captureGlState(), after) << "reading the state changed it";
+  const hosting::GlStateSnapshot after = hosting::captureGlState();
+  EXPECT_EQ(hosting::captureGlState(), after) << "reading the state changed it";
 
   std::vector<std::string> changed;
-  for (const host::GlStateEntry& entry : before.entries) {
+  for (const hosting::GlStateEntry& entry : before.entries) {
     const std::vector<GLint>* now = after.find(entry.name);
     ASSERT_NE(now, nullptr) << entry.name;
     if (*now != entry.values) changed.push_back(entry.name);
   }
-  EXPECT_EQ(changed, GetParam().changed) << host::describeDifferences(before, after);
+  EXPECT_EQ(changed, GetParam().changed) << hosting::describeDifferences(before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, StateSnapshot, ::testing::ValuesIn(kChanges),

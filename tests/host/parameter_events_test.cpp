@@ -7,9 +7,9 @@
 #include <string>
 
 #include "tests/support/host_fixture.h"
-#include "tools/host/ffgl_values.h"
-#include "tools/host/host_framebuffer.h"
-#include "tools/host/input_texture.h"
+#include "tools/hosting/ffgl_values.h"
+#include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/input_texture.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ class FreezeEvents : public InstanceTest {
     InstanceTest::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    input = host::InputTexture::create(host::Image::filled(kWidth, kHeight, {60, 60, 60, 255}), 0, 0, error);
+    input = hosting::InputTexture::create(hosting::Image::filled(kWidth, kHeight, {60, 60, 60, 255}), 0, 0, error);
     ASSERT_NE(input, nullptr) << error;
-    output = host::HostFramebuffer::create(kWidth, kHeight, error);
+    output = hosting::HostFramebuffer::create(kWidth, kHeight, error);
     ASSERT_NE(output, nullptr) << error;
   }
 
   void frame() {
-    ASSERT_EQ(session->renderFrame(*instance, input->record(), *output, host::transportAtFrame(frames++, 60, 120)),
+    ASSERT_EQ(session->renderFrame(*instance, input->record(), *output, hosting::transportAtFrame(frames++, 60, 120)),
               ffgl::FF_SUCCESS);
   }
 
@@ -52,8 +52,8 @@ class FreezeEvents : public InstanceTest {
     return query.numEvents;
   }
 
-  std::unique_ptr<host::InputTexture> input;
-  std::unique_ptr<host::HostFramebuffer> output;
+  std::unique_ptr<hosting::InputTexture> input;
+  std::unique_ptr<hosting::HostFramebuffer> output;
   std::uint32_t frames = 0;
 };
 
@@ -111,7 +111,7 @@ std::string visible(const std::string& bytes) {
 
 // Copies into a buffer full of marks: exactly the written bytes change, with no
 // terminating NUL and nothing past maxToWrite.
-::testing::AssertionResult copiesExactly(const host::PluginModule& module, ffgl::FFUInt32 code,
+::testing::AssertionResult copiesExactly(const hosting::PluginModule& module, ffgl::FFUInt32 code,
                                          ffgl::FFUInt32 index, ffgl::FFInstanceID instance, const CopyCase& c) {
   std::array<char, 32> buffer;
   buffer.fill(kUnwritten);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/host_fixture.h"
-#include "tools/host/ffgl_values.h"
+#include "tools/hosting/ffgl_values.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ class PublishedParameter : public ModuleTest, public ::testing::WithParamInterfa
 TEST_P(PublishedParameter, MatchesTheTable) {
   const ParameterRow& row = GetParam();
   ASSERT_LT(row.index, session->metadata().parameters.size());
-  const host::ParameterInfo& published = session->metadata().parameters[row.index];
+  const hosting::ParameterInfo& published = session->metadata().parameters[row.index];
   EXPECT_EQ(published.name, row.name);
   EXPECT_EQ(published.type, row.type);
   EXPECT_EQ(published.group, row.group);

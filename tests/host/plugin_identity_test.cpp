@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/host_fixture.h"
-#include "tools/host/ffgl_values.h"
+#include "tools/hosting/ffgl_values.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr char kDescription[] =
 
 TEST_F(ModuleTest, InformationRecordNamesTheCloneweaveEffectForFfgl21) {
   const ffgl::FFMixed answer = module().callUInt(ffgl::FF_GET_INFO, 0);
-  ASSERT_FALSE(host::isNullOrFail(answer));
+  ASSERT_FALSE(hosting::isNullOrFail(answer));
   const auto* info = static_cast<const ffgl::PluginInfoStruct*>(answer.PointerValue);
   EXPECT_EQ(info->APIMajorVersion, 2u);
   EXPECT_EQ(info->APIMinorVersion, 1u);
@@ -29,7 +29,7 @@ TEST_F(ModuleTest, InformationRecordNamesTheCloneweaveEffectForFfgl21) {
 
 TEST_F(ModuleTest, ExtendedInfoGivesVersionAndDescription) {
   const ffgl::FFMixed answer = module().callUInt(ffgl::FF_GET_EXTENDED_INFO, 0);
-  ASSERT_FALSE(host::isNullOrFail(answer));
+  ASSERT_FALSE(hosting::isNullOrFail(answer));
   const auto* extended = static_cast<const ffgl::PluginExtendedInfoStruct*>(answer.PointerValue);
   EXPECT_EQ(extended->PluginMajorVersion, 1u);
   EXPECT_EQ(extended->PluginMinorVersion, 0u);
@@ -44,11 +44,11 @@ TEST_F(ModuleTest, ExtendedInfoGivesVersionAndDescription) {
 // Hosts may ask before FF_INITIALISE_V2; the answers must already be there.
 TEST(ModuleBeforeInitialise, AnswersGlobalQueries) {
   std::string error;
-  const auto module = host::PluginModule::load(ORVAN_MODULE_PATH, error);
+  const auto module = hosting::PluginModule::load(ORVAN_MODULE_PATH, error);
   ASSERT_NE(module, nullptr) << error;
-  EXPECT_FALSE(host::isNullOrFail(module->callUInt(ffgl::FF_GET_INFO, 0)));
+  EXPECT_FALSE(hosting::isNullOrFail(module->callUInt(ffgl::FF_GET_INFO, 0)));
   EXPECT_EQ(module->callUInt(ffgl::FF_GET_NUM_PARAMETERS, 0).UIntValue, 25u);
-  EXPECT_STREQ(host::textOf(module->callUInt(ffgl::FF_GET_PARAMETER_NAME, 10)), "Copies");
+  EXPECT_STREQ(hosting::textOf(module->callUInt(ffgl::FF_GET_PARAMETER_NAME, 10)), "Copies");
 }
 
 struct CapabilityCase {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "ffgl/ffgl_abi.h"
-#include "tools/host/gl_context.h"
-#include "tools/host/host_framebuffer.h"
-#include "tools/host/image.h"
-#include "tools/host/input_texture.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/image.h"
+#include "tools/hosting/input_texture.h"
 
 namespace soak {
 
@@ -32,18 +32,18 @@ class InProcessHost {
   bool setBeat(ffgl::FFInstanceID instance, float bpm, float barPhase) const;
   bool resize(ffgl::FFInstanceID instance, std::uint32_t viewportWidth, std::uint32_t viewportHeight) const;
   // Fills the host framebuffer with `background`, binds it and runs one frame on the input texture.
-  bool frame(ffgl::FFInstanceID instance, host::Rgba8 background) const;
+  bool frame(ffgl::FFInstanceID instance, hosting::Rgba8 background) const;
 
-  bool uploadInput(const host::Image& picture) const { return input_->upload(picture); }
-  host::Image readOutput() const { return output_->read(); }
+  bool uploadInput(const hosting::Image& picture) const { return input_->upload(picture); }
+  hosting::Image readOutput() const { return output_->read(); }
 
  private:
   InProcessHost() = default;
 
   // Declared first so that it goes last: the GL objects below need it current.
-  std::unique_ptr<host::GlContext> context_;
-  std::unique_ptr<host::HostFramebuffer> output_;
-  std::unique_ptr<host::InputTexture> input_;
+  std::unique_ptr<hosting::GlContext> context_;
+  std::unique_ptr<hosting::HostFramebuffer> output_;
+  std::unique_ptr<hosting::InputTexture> input_;
 };
 
 }  // namespace soak

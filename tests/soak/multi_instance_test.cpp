@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/soak/in_process_host.h"
-#include "tools/host/ffgl_values.h"
+#include "tools/hosting/ffgl_values.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::uint32_t kWidth = 64;
 constexpr std::uint32_t kHeight = 36;
 constexpr int kFrames = 12;
 constexpr int kInstances = 8;
-constexpr host::Rgba8 kBackground = {10, 20, 30, 255};
+constexpr hosting::Rgba8 kBackground = {10, 20, 30, 255};
 constexpr int kFreezingInstance = 4;
 constexpr int kFreezeFrame = 6;
 
@@ -45,8 +45,8 @@ const char* const kLookNames[kInstances] = {"Original",  "Heat Map",   "Ghost Fa
                                             "Mono",      "Cyber Blue", "Red Shadows", "Glow Outline"};
 
 // An opaque block on a transparent ground, moving right by 3 pixels a frame.
-host::Image picture(int frame) {
-  host::Image image = host::Image::filled(kWidth, kHeight, {0, 0, 0, 0});
+hosting::Image picture(int frame) {
+  hosting::Image image = hosting::Image::filled(kWidth, kHeight, {0, 0, 0, 0});
   for (std::uint32_t y = 10; y < 26; ++y) {
     for (std::uint32_t x = 0; x < 10; ++x) image.set(4 + 3 * frame + x, y, {180, 90, 30, 255});
   }
@@ -74,7 +74,7 @@ class MultiInstanceTest : public testing::Test {
   }
 
   // The host's calls around one frame of one instance, and the pixels it drew.
-  host::Image frame(FFInstanceID instance, int row, int f) {
+  hosting::Image frame(FFInstanceID instance, int row, int f) {
     EXPECT_TRUE(host_->uploadInput(picture(f)));
     EXPECT_TRUE(host_->setBeat(instance, 120.0f, std::fmod(0.15f * static_cast<float>(f), 1.0f)));
     if (row == kFreezingInstance && (f == kFreezeFrame || f == kFreezeFrame + 1)) {
@@ -85,14 +85,14 @@ class MultiInstanceTest : public testing::Test {
   }
 
   const char* text(ffgl::FFUInt32 code, ffgl::FFMixed input, FFInstanceID instance) {
-    return host::textOf(soak::callPlugMain(code, input, instance));
+    return hosting::textOf(soak::callPlugMain(code, input, instance));
   }
 
   std::unique_ptr<soak::InProcessHost> host_;
 };
 
 TEST_F(MultiInstanceTest, EightInterleavedInstancesDrawWhatEachDrawsAlone) {
-  std::vector<std::vector<host::Image>> alone(kInstances);
+  std::vector<std::vector<hosting::Image>> alone(kInstances);
   for (int row = 0; row < kInstances; ++row) {
     const FFInstanceID instance = instantiate(row);
     for (int f = 0; f < kFrames; ++f) alone[row].push_back(frame(instance, row, f));
@@ -103,7 +103,7 @@ TEST_F(MultiInstanceTest, EightInterleavedInstancesDrawWhatEachDrawsAlone) {
   for (int row = 0; row < kInstances; ++row) instances[row] = instantiate(row);
   for (int f = 0; f < kFrames; ++f) {
     for (int row = 0; row < kInstances; ++row) {
-      const host::Image together = frame(instances[row], row, f);
+      const hosting::Image together = frame(instances[row], row, f);
       EXPECT_EQ(together.pixels, alone[row][f].pixels) << "instance " << row << ", frame " << f;
     }
   }
@@ -111,8 +111,8 @@ TEST_F(MultiInstanceTest, EightInterleavedInstancesDrawWhatEachDrawsAlone) {
 
   // The comparison means something only if the settings show: every instance's last
   // picture differs from the defaults' one, which itself is not the bare host background.
-  const host::Image& defaults = alone[0][kFrames - 1];
-  EXPECT_NE(defaults.pixels, host::Image::filled(kWidth, kHeight, kBackground).pixels);
+  const hosting::Image& defaults = alone[0][kFrames - 1];
+  EXPECT_NE(defaults.pixels, hosting::Image::filled(kWidth, kHeight, kBackground).pixels);
   for (int row = 1; row < kInstances; ++row) {
     EXPECT_NE(alone[row][kFrames - 1].pixels, defaults.pixels) << "instance " << row << " looks like the defaults";
   }
@@ -136,15 +136,15 @@ TEST_F(MultiInstanceTest, TextsHandedOutBelongToEachInstanceAndStayValid) {
     ASSERT_TRUE(instances[i]);
     ASSERT_TRUE(host_->setFloat(instances[i], copies, static_cast<float>(2 + 3 * i)));
     ASSERT_TRUE(host_->setFloat(instances[i], look, static_cast<float>(i)));
-    copiesDisplay[i] = text(ffgl::FF_GET_PARAMETER_DISPLAY, host::mixedUInt(copies), instances[i]);
-    lookDisplay[i] = text(ffgl::FF_GET_PARAMETER_DISPLAY, host::mixedUInt(look), instances[i]);
-    copiesName[i] = text(ffgl::FF_GET_PARAMETER_NAME, host::mixedUInt(copies), instances[i]);
+    copiesDisplay[i] = text(ffgl::FF_GET_PARAMETER_DISPLAY, hosting::mixedUInt(copies), instances[i]);
+    lookDisplay[i] = text(ffgl::FF_GET_PARAMETER_DISPLAY, hosting::mixedUInt(look), instances[i]);
+    copiesName[i] = text(ffgl::FF_GET_PARAMETER_NAME, hosting::mixedUInt(copies), instances[i]);
     const ffgl::GetParameterElementNameStruct element{static_cast<ffgl::FFUInt32>(look),
                                                       static_cast<ffgl::FFUInt32>(i)};
-    elementName[i] = text(ffgl::FF_GET_PARAMETER_ELEMENT_NAME, host::mixedPointer(&element), instances[i]);
+    elementName[i] = text(ffgl::FF_GET_PARAMETER_ELEMENT_NAME, hosting::mixedPointer(&element), instances[i]);
     ASSERT_TRUE(copiesDisplay[i] && lookDisplay[i] && copiesName[i] && elementName[i]) << "instance " << i;
   }
-  const char* prototypeName = text(ffgl::FF_GET_PARAMETER_NAME, host::mixedUInt(copies), nullptr);
+  const char* prototypeName = text(ffgl::FF_GET_PARAMETER_NAME, hosting::mixedUInt(copies), nullptr);
 
   for (int i = 0; i < kInstances; ++i) {
     EXPECT_NE(copiesName[i], prototypeName) << "instance " << i;
@@ -160,7 +160,7 @@ TEST_F(MultiInstanceTest, TextsHandedOutBelongToEachInstanceAndStayValid) {
   for (int i = 0; i < kInstances; ++i) {
     frame(instances[i], 0, 0);
     ASSERT_TRUE(host_->setFloat(instances[i], mix, 0.5f));
-    ASSERT_TRUE(text(ffgl::FF_GET_PARAMETER_DISPLAY, host::mixedUInt(mix), instances[i]));
+    ASSERT_TRUE(text(ffgl::FF_GET_PARAMETER_DISPLAY, hosting::mixedUInt(mix), instances[i]));
   }
   ASSERT_TRUE(host_->deinstantiate(instances[0]));
   for (int i = 1; i < kInstances; ++i) {

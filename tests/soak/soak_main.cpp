@@ -15,7 +15,7 @@
 
 #include "tests/soak/gl_object_census.h"
 #include "tests/soak/in_process_host.h"
-#include "tools/host/ffgl_values.h"
+#include "tools/hosting/ffgl_values.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kShortWarmUpCycles = 10;
 constexpr int kResizeFrames = 300;
 constexpr std::uint32_t kHostWidth = 64;
 constexpr std::uint32_t kHostHeight = 36;
-constexpr host::Rgba8 kHostBackground = {10, 20, 30, 255};
+constexpr hosting::Rgba8 kHostBackground = {10, 20, 30, 255};
 
 struct Memory {
   long resident;
@@ -50,8 +50,8 @@ Memory memoryNow() {
 }
 
 // A picture with a keyed subject: opaque colour inside a block, transparent around it.
-host::Image subjectPicture(std::uint32_t shift) {
-  host::Image picture = host::Image::filled(kHostWidth, kHostHeight, {0, 0, 0, 0});
+hosting::Image subjectPicture(std::uint32_t shift) {
+  hosting::Image picture = hosting::Image::filled(kHostWidth, kHostHeight, {0, 0, 0, 0});
   for (std::uint32_t y = 8; y < 28; ++y) {
     for (std::uint32_t x = 0; x < 14; ++x) picture.set((x + shift) % kHostWidth, y, {200, 120, 40, 255});
   }
@@ -93,7 +93,7 @@ class Soak {
  private:
   static int countParameters() {
     return static_cast<int>(
-        soak::callPlugMain(ffgl::FF_GET_NUM_PARAMETERS, host::mixedUInt(0), nullptr).UIntValue);
+        soak::callPlugMain(ffgl::FF_GET_NUM_PARAMETERS, hosting::mixedUInt(0), nullptr).UIntValue);
   }
 
   int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }

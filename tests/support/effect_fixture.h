@@ -11,10 +11,10 @@
 #include <string>
 
 #include "tests/support/host_fixture.h"
-#include "tools/host/host_framebuffer.h"
-#include "tools/host/image.h"
-#include "tools/host/input_texture.h"
-#include "tools/host/transport.h"
+#include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/image.h"
+#include "tools/hosting/input_texture.h"
+#include "tools/hosting/transport.h"
 
 namespace testing_support {
 
@@ -61,7 +61,7 @@ class EffectTest : public InstanceTest {
       ASSERT_EQ(instance->resize({0, 0, width, height}), ffgl::FF_SUCCESS);
     }
     std::string error;
-    output = host::HostFramebuffer::create(width, height, error);
+    output = hosting::HostFramebuffer::create(width, height, error);
     ASSERT_NE(output, nullptr) << error;
   }
 
@@ -74,10 +74,10 @@ class EffectTest : public InstanceTest {
 
   // One frame as a host runs it, with `picture` as the input and the host's bar
   // phase set before it; the output as the plugin left it.
-  host::Image frame(const host::Image& picture, float barPhase = 0.0f) {
+  hosting::Image frame(const hosting::Image& picture, float barPhase = 0.0f) {
     std::string error;
     if (!input || input->record().Width != picture.width || input->record().Height != picture.height) {
-      input = host::InputTexture::create(picture, inputHardwareWidth, inputHardwareHeight, error);
+      input = hosting::InputTexture::create(picture, inputHardwareWidth, inputHardwareHeight, error);
     } else {
       input->upload(picture);
     }
@@ -85,7 +85,7 @@ class EffectTest : public InstanceTest {
       ADD_FAILURE() << error;
       return {};
     }
-    const host::Transport transport{frames / 30.0, 120.0f, barPhase};
+    const hosting::Transport transport{frames / 30.0, 120.0f, barPhase};
     ++frames;
     effectTime += static_cast<float>(step);
     const ffgl::FFResult result = session->renderFrame(*instance, input->record(), *output, transport);
@@ -108,8 +108,8 @@ class EffectTest : public InstanceTest {
   std::uint32_t frames = 0;
   std::uint32_t inputHardwareWidth = 0;
   std::uint32_t inputHardwareHeight = 0;
-  std::unique_ptr<host::InputTexture> input;
-  std::unique_ptr<host::HostFramebuffer> output;
+  std::unique_ptr<hosting::InputTexture> input;
+  std::unique_ptr<hosting::HostFramebuffer> output;
 };
 
 }  // namespace testing_support

@@ -5,9 +5,9 @@
 
 namespace testing_support {
 
-host::Image sceneImage(std::uint32_t width, std::uint32_t height, const std::vector<SceneSquare>& squares,
-                       host::Rgba8 backdrop) {
-  host::Image image = host::Image::filled(width, height, backdrop);
+hosting::Image sceneImage(std::uint32_t width, std::uint32_t height, const std::vector<SceneSquare>& squares,
+                       hosting::Rgba8 backdrop) {
+  hosting::Image image = hosting::Image::filled(width, height, backdrop);
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   for (const SceneSquare& square : squares) {
     for (int y = std::max(square.y, 0); y < std::min(square.y + square.size, h); ++y) {
@@ -19,14 +19,14 @@ host::Image sceneImage(std::uint32_t width, std::uint32_t height, const std::vec
   return image;
 }
 
-bool coloursNear(host::Rgba8 a, host::Rgba8 b, int tolerance) {
+bool coloursNear(hosting::Rgba8 a, hosting::Rgba8 b, int tolerance) {
   for (int c = 0; c < 4; ++c) {
     if (std::abs(int{a[c]} - int{b[c]}) > tolerance) return false;
   }
   return true;
 }
 
-std::optional<PixelBounds> findColour(const host::Image& image, host::Rgba8 colour, int tolerance) {
+std::optional<PixelBounds> findColour(const hosting::Image& image, hosting::Rgba8 colour, int tolerance) {
   std::optional<PixelBounds> found;
   for (std::uint32_t y = 0; y < image.height; ++y) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
@@ -46,12 +46,12 @@ std::optional<PixelBounds> findColour(const host::Image& image, host::Rgba8 colo
   return found;
 }
 
-int countNear(const host::Image& image, host::Rgba8 colour, int tolerance) {
+int countNear(const hosting::Image& image, hosting::Rgba8 colour, int tolerance) {
   const std::optional<PixelBounds> found = findColour(image, colour, tolerance);
   return found ? found->count : 0;
 }
 
-int countDifferencesOutside(const host::Image& a, const host::Image& b, const std::vector<SceneSquare>& leftOut,
+int countDifferencesOutside(const hosting::Image& a, const hosting::Image& b, const std::vector<SceneSquare>& leftOut,
                             int tolerance) {
   int differences = 0;
   for (std::uint32_t y = 0; y < a.height; ++y) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
 namespace testing_support {
 
@@ -17,13 +17,13 @@ struct SceneSquare {
   int x = 0;
   int y = 0;
   int size = 0;
-  host::Rgba8 colour{255, 255, 255, 255};
+  hosting::Rgba8 colour{255, 255, 255, 255};
 };
 
 // width x height of `backdrop` with the squares drawn over it in order, each one
 // replacing what is under it and clipped to the picture.
-host::Image sceneImage(std::uint32_t width, std::uint32_t height, const std::vector<SceneSquare>& squares,
-                       host::Rgba8 backdrop = {0, 0, 0, 0});
+hosting::Image sceneImage(std::uint32_t width, std::uint32_t height, const std::vector<SceneSquare>& squares,
+                       hosting::Rgba8 backdrop = {0, 0, 0, 0});
 
 // Inclusive pixel bounds of what a search found, and how many pixels matched.
 struct PixelBounds {
@@ -39,18 +39,18 @@ struct PixelBounds {
 
 // The box around every pixel within `tolerance` of `colour` in each channel; empty
 // when no pixel matches.
-std::optional<PixelBounds> findColour(const host::Image& image, host::Rgba8 colour, int tolerance);
+std::optional<PixelBounds> findColour(const hosting::Image& image, hosting::Rgba8 colour, int tolerance);
 
 // How many pixels are within `tolerance` of `colour` in each channel.
-int countNear(const host::Image& image, host::Rgba8 colour, int tolerance);
+int countNear(const hosting::Image& image, hosting::Rgba8 colour, int tolerance);
 
 // How many pixels of two pictures of one size differ by more than `tolerance` in
 // some channel, leaving out the pixels of the given squares and a one-pixel border
 // around each.
-int countDifferencesOutside(const host::Image& a, const host::Image& b, const std::vector<SceneSquare>& leftOut,
+int countDifferencesOutside(const hosting::Image& a, const hosting::Image& b, const std::vector<SceneSquare>& leftOut,
                             int tolerance);
 
 // Whether two colours differ by at most `tolerance` in every channel.
-bool coloursNear(host::Rgba8 a, host::Rgba8 b, int tolerance);
+bool coloursNear(hosting::Rgba8 a, hosting::Rgba8 b, int tolerance);
 
 }  // namespace testing_support

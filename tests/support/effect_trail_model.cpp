@@ -59,12 +59,12 @@ Colour scaled(const Colour& colour, double factor) {
   return {colour[0] * factor, colour[1] * factor, colour[2] * factor, colour[3] * factor};
 }
 
-std::string format(host::Rgba8 colour) {
+std::string format(hosting::Rgba8 colour) {
   return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " + std::to_string(colour[2]) + ", " +
          std::to_string(colour[3]) + ")";
 }
 
-int largestDifference(host::Rgba8 a, host::Rgba8 b) {
+int largestDifference(hosting::Rgba8 a, hosting::Rgba8 b) {
   int largest = 0;
   for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(int{a[c]} - int{b[c]}));
   return largest;
@@ -85,10 +85,10 @@ DrawnSquare copyOf(const TrailScene& scene, int j, int sourceFrame) {
 
 }  // namespace
 
-Colour colourOf(host::Rgba8 bytes) { return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0}; }
+Colour colourOf(hosting::Rgba8 bytes) { return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0}; }
 
-host::Rgba8 bytesOf(const Colour& colour) {
-  host::Rgba8 bytes;
+hosting::Rgba8 bytesOf(const Colour& colour) {
+  hosting::Rgba8 bytes;
   for (int c = 0; c < 4; ++c) {
     bytes[c] = static_cast<std::uint8_t>(std::lround(std::clamp(colour[c], 0.0, 1.0) * 255.0));
   }
@@ -197,7 +197,7 @@ ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const B
   return picture;
 }
 
-::testing::AssertionResult matchesPicture(const host::Image& image, const ExpectedPicture& expected, int tolerance) {
+::testing::AssertionResult matchesPicture(const hosting::Image& image, const ExpectedPicture& expected, int tolerance) {
   if (image.width != expected.width || image.height != expected.height) {
     return ::testing::AssertionFailure() << "picture is " << image.width << "x" << image.height << ", expected "
                                          << expected.width << "x" << expected.height;
@@ -206,7 +206,7 @@ ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const B
   std::string worstText, first;
   for (std::uint32_t y = 0; y < image.height; ++y) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
-      const host::Rgba8 want = bytesOf(expected.at(x, y)), got = image.at(x, y);
+      const hosting::Rgba8 want = bytesOf(expected.at(x, y)), got = image.at(x, y);
       const int difference = largestDifference(want, got);
       if (difference <= tolerance) continue;
       const std::string text =
@@ -235,7 +235,7 @@ int ExpectedRing::frameAtAge(int age) const {
   return frames_[static_cast<std::size_t>(held - 1 - std::min(age, held - 1))];
 }
 
-Colour originalLookColour(host::Rgba8 square, int j, int copyCount, float fade) {
+Colour originalLookColour(hosting::Rgba8 square, int j, int copyCount, float fade) {
   const Colour own = colourOf(square);
   const double age = static_cast<double>(j) / copyCount;
   const double fadeBase = 1.0f - 0.9f * fade;

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "tests/support/effect_scene.h"
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
 namespace testing_support {
 
 using Colour = std::array<double, 4>;  // premultiplied, components 0..1
 
-Colour colourOf(host::Rgba8 bytes);
-host::Rgba8 bytesOf(const Colour& colour);
+Colour colourOf(hosting::Rgba8 bytes);
+hosting::Rgba8 bytesOf(const Colour& colour);
 // a over b, premultiplied.
 Colour over(const Colour& a, const Colour& b);
 
@@ -90,7 +90,7 @@ Colour sampledColour(const DrawnSquare& drawn, double u, double v);
 
 // Every pixel within `tolerance` of the expected colour in each channel; on failure
 // says how many differ, the worst one and the first few.
-::testing::AssertionResult matchesPicture(const host::Image& image, const ExpectedPicture& expected, int tolerance);
+::testing::AssertionResult matchesPicture(const hosting::Image& image, const ExpectedPicture& expected, int tolerance);
 
 // The frames the ring should hold, oldest first: every capture adds one, and a full
 // ring drops its oldest. Growth keeps them all.
@@ -138,6 +138,6 @@ ExpectedPicture expectTrail(const TrailScene& scene, const ExpectedRing& ring, i
 
 // The colour "Original" gives copy j of `copyCount`: the square's own colour, darker
 // with age j / copyCount, with the opacity (1 - 0.9 x fade) to the power j.
-Colour originalLookColour(host::Rgba8 square, int j, int copyCount, float fade);
+Colour originalLookColour(hosting::Rgba8 square, int j, int copyCount, float fade);
 
 }  // namespace testing_support

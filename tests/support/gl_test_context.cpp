@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "tools/host/gl_context.h"
+#include "tools/hosting/gl_context.h"
 
 namespace testing_support {
 
 bool useGlTestContext() {
   static std::string error;
-  static const std::unique_ptr<host::GlContext> context = host::createHeadlessContext(error);
+  static const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
   if (!context) {
     ADD_FAILURE() << "no GL context: " << error;
     return false;

@@ -15,7 +15,7 @@
 
 #include "tests/support/gl_test_context.h"
 #include "tests/support/host_gl_state.h"
-#include "tools/host/host_session.h"
+#include "tools/hosting/host_session.h"
 
 namespace testing_support {
 
@@ -25,13 +25,13 @@ class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    session = host::Host::open(ORVAN_MODULE_PATH, error);
+    session = hosting::Host::open(ORVAN_MODULE_PATH, error);
     ASSERT_NE(session, nullptr) << error;
   }
 
-  const host::PluginModule& module() const { return *session->module(); }
+  const hosting::PluginModule& module() const { return *session->module(); }
 
-  std::unique_ptr<host::Host> session;
+  std::unique_ptr<hosting::Host> session;
 };
 
 // A session plus one instance with a 160 x 90 viewport, made on the shared GL
@@ -51,7 +51,7 @@ class InstanceTest : public ModuleTest {
     ASSERT_NE(instance, nullptr) << error;
   }
 
-  std::unique_ptr<host::PluginInstance> instance;
+  std::unique_ptr<hosting::PluginInstance> instance;
 };
 
 }  // namespace testing_support

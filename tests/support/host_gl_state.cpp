@@ -33,9 +33,9 @@ void applyFfglDefaultGlState() {
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
-::testing::AssertionResult sameGlState(const host::GlStateSnapshot& before, const host::GlStateSnapshot& after) {
+::testing::AssertionResult sameGlState(const hosting::GlStateSnapshot& before, const hosting::GlStateSnapshot& after) {
   if (before == after) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "GL state changed:\n" << host::describeDifferences(before, after);
+  return ::testing::AssertionFailure() << "GL state changed:\n" << hosting::describeDifferences(before, after);
 }
 
 }  // namespace testing_support

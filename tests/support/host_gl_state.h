@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/host/gl_state.h"
+#include "tools/hosting/gl_state.h"
 
 namespace testing_support {
 
@@ -16,6 +16,6 @@ namespace testing_support {
 void applyFfglDefaultGlState();
 
 // Equal snapshots; on failure lists only the entries that changed.
-::testing::AssertionResult sameGlState(const host::GlStateSnapshot& before, const host::GlStateSnapshot& after);
+::testing::AssertionResult sameGlState(const hosting::GlStateSnapshot& before, const hosting::GlStateSnapshot& after);
 
 }  // namespace testing_support

@@ -8,12 +8,12 @@ namespace testing_support {
 
 namespace {
 
-std::string format(host::Rgba8 colour) {
+std::string format(hosting::Rgba8 colour) {
   return "(" + std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " + std::to_string(colour[2]) +
          ", " + std::to_string(colour[3]) + ")";
 }
 
-bool near(host::Rgba8 a, host::Rgba8 b, int tolerance) {
+bool near(hosting::Rgba8 a, hosting::Rgba8 b, int tolerance) {
   for (int c = 0; c < 4; ++c) {
     if (std::abs(int{a[c]} - int{b[c]}) > tolerance) return false;
   }
@@ -27,7 +27,7 @@ std::uint8_t toByte(float value) {
 
 }  // namespace
 
-::testing::AssertionResult allPixelsNear(const host::Image& image, host::Rgba8 expected, int tolerance) {
+::testing::AssertionResult allPixelsNear(const hosting::Image& image, hosting::Rgba8 expected, int tolerance) {
   if (image.width == 0 || image.height == 0) return ::testing::AssertionFailure() << "empty image";
   std::size_t wrong = 0;
   std::string first;
@@ -44,7 +44,7 @@ std::uint8_t toByte(float value) {
                                        << format(expected) << " by more than " << tolerance << "; first: " << first;
 }
 
-host::Rgba8 toRgba8(float red, float green, float blue, float alpha) {
+hosting::Rgba8 toRgba8(float red, float green, float blue, float alpha) {
   return {toByte(red), toByte(green), toByte(blue), toByte(alpha)};
 }
 

@@ -7,7 +7,7 @@
 
 #include "fx/gl/gl_api.h"
 #include "fx/gl/gl_procs.h"
-#include "tools/host/gl_context.h"
+#include "tools/hosting/gl_context.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool isWglFailureAnswer(PROC answer) {
 int main() {
   Tally tally;
   std::string error;
-  auto context = host::createHeadlessContext(error);
+  auto context = hosting::createHeadlessContext(error);
   tally.check(context != nullptr, "WGL context with all GL entry points" + (error.empty() ? "" : ": " + error));
   if (!context) {
     std::printf("%d passed, %d failed\n", tally.passed, tally.failed);

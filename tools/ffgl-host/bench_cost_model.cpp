@@ -56,9 +56,9 @@ int readsOfCopy(const cloneweave::FrameValues& frame, int k, int drawnCopies) {
   return reads;
 }
 
-float valueNamed(const std::vector<host::ParameterInfo>& parameters, const std::vector<float>& values,
+float valueNamed(const std::vector<hosting::ParameterInfo>& parameters, const std::vector<float>& values,
                  const char* name, float fallback) {
-  for (const host::ParameterInfo& parameter : parameters) {
+  for (const hosting::ParameterInfo& parameter : parameters) {
     if (parameter.name == name && parameter.index < values.size()) return values[parameter.index];
   }
   return fallback;
@@ -66,7 +66,7 @@ float valueNamed(const std::vector<host::ParameterInfo>& parameters, const std::
 
 }  // namespace
 
-EffectSettings settingsFromParameters(const std::vector<host::ParameterInfo>& parameters,
+EffectSettings settingsFromParameters(const std::vector<hosting::ParameterInfo>& parameters,
                                       const std::vector<float>& values) {
   EffectSettings s;
   s.quality = valueNamed(parameters, values, "Quality", s.quality);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "effects/cloneweave/copy_layout.h"
-#include "tools/host/plugin_metadata.h"
+#include "tools/hosting/plugin_metadata.h"
 
 namespace ffgl_host {
 
@@ -41,7 +41,7 @@ struct EffectSettings {
 // Picks the settings out of a parameter table and the values read back from an
 // instance (one per parameter, in table order); parameters it does not find keep
 // their defaults above.
-EffectSettings settingsFromParameters(const std::vector<host::ParameterInfo>& parameters,
+EffectSettings settingsFromParameters(const std::vector<hosting::ParameterInfo>& parameters,
                                       const std::vector<float>& values);
 
 struct PassCost {

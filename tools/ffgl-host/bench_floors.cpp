@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fx/gl/gl_procs.h"
-#include "tools/host/texture_upload.h"
+#include "tools/hosting/texture_upload.h"
 
 namespace ffgl_host {
 
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> opaquePattern(int width, int height) {
 
 std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, const CostModel& model,
                                                  const ffgl::FFGLTextureStruct& input,
-                                                 const host::HostFramebuffer& output, std::string& error) {
+                                                 const hosting::HostFramebuffer& output, std::string& error) {
   std::unique_ptr<BenchFloors> floors(new BenchFloors(programs, model, input, output));
   const int w = model.historyWidth, h = model.historyHeight;
   const std::vector<std::uint8_t> pattern = opaquePattern(w, h);
@@ -52,9 +52,9 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 
   const auto uw = static_cast<std::uint32_t>(w), uh = static_cast<std::uint32_t>(h);
-  floors->trailTexture_ = host::createRgba8Texture(uw, uh, GL_LINEAR);
-  if (floors->trailTexture_ != 0) host::uploadTexels(floors->trailTexture_, 0, 0, uw, uh, pattern.data());
-  floors->targetTexture_ = host::createRgba8Texture(uw, uh, GL_LINEAR);
+  floors->trailTexture_ = hosting::createRgba8Texture(uw, uh, GL_LINEAR);
+  if (floors->trailTexture_ != 0) hosting::uploadTexels(floors->trailTexture_, 0, 0, uw, uh, pattern.data());
+  floors->targetTexture_ = hosting::createRgba8Texture(uw, uh, GL_LINEAR);
   fx::glProcs.glGenFramebuffers(1, &floors->targetFramebuffer_);
   fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, floors->targetFramebuffer_);
   fx::glProcs.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, floors->targetTexture_, 0);
@@ -68,7 +68,7 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
 }
 
 BenchFloors::BenchFloors(const BenchPrograms& programs, const CostModel& model, const ffgl::FFGLTextureStruct& input,
-                         const host::HostFramebuffer& output)
+                         const hosting::HostFramebuffer& output)
     : programs_(programs),
       model_(model),
       input_(input.Handle),

@@ -10,7 +10,7 @@
 #include "fx/gl/gl_api.h"
 #include "tools/ffgl-host/bench_cost_model.h"
 #include "tools/ffgl-host/bench_programs.h"
-#include "tools/host/host_framebuffer.h"
+#include "tools/hosting/host_framebuffer.h"
 
 namespace ffgl_host {
 
@@ -19,7 +19,7 @@ class BenchFloors {
   // Needs the host's context current; `programs` and `output` must outlive it.
   static std::unique_ptr<BenchFloors> create(const BenchPrograms& programs, const CostModel& model,
                                              const ffgl::FFGLTextureStruct& input,
-                                             const host::HostFramebuffer& output, std::string& error);
+                                             const hosting::HostFramebuffer& output, std::string& error);
 
   BenchFloors(const BenchFloors&) = delete;
   BenchFloors& operator=(const BenchFloors&) = delete;
@@ -41,12 +41,12 @@ class BenchFloors {
   GLuint historyArray() const { return historyArray_; }
   GLuint trailTexture() const { return trailTexture_; }
   const CostModel& model() const { return model_; }
-  const host::HostFramebuffer& output() const { return output_; }
+  const hosting::HostFramebuffer& output() const { return output_; }
   void bindHistoryTarget() const;
 
  private:
   BenchFloors(const BenchPrograms& programs, const CostModel& model, const ffgl::FFGLTextureStruct& input,
-              const host::HostFramebuffer& output);
+              const hosting::HostFramebuffer& output);
 
   void drawInput() const;
   void bindTexture(GLenum unit, GLenum target, GLuint texture) const;
@@ -55,7 +55,7 @@ class BenchFloors {
   const CostModel model_;
   GLuint input_;
   float maxU_, maxV_;
-  const host::HostFramebuffer& output_;
+  const hosting::HostFramebuffer& output_;
   GLuint historyArray_ = 0;
   GLuint trailTexture_ = 0;
   GLuint targetTexture_ = 0;

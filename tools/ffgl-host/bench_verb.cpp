@@ -21,9 +21,9 @@
 #include "tools/ffgl-host/render_platform.h"
 #include "tools/ffgl-host/synthetic_scene.h"
 #include "tools/ffgl-host/verbs.h"
-#include "tools/host/gl_context.h"
-#include "tools/host/host_session.h"
-#include "tools/host/input_texture.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/host_session.h"
+#include "tools/hosting/input_texture.h"
 
 namespace ffgl_host {
 
@@ -104,11 +104,11 @@ struct Samples {
   std::vector<double> captureFolded, trailFolded, finalFolded;
 };
 
-bool runCase(const host::Host& session, const BenchPrograms& programs, const EffectPasses& passes,
+bool runCase(const hosting::Host& session, const BenchPrograms& programs, const EffectPasses& passes,
              const BenchOptions& options, float frameStep, const BenchCase& benchCase, CaseResult& result,
              std::string& error) {
-  const std::vector<host::ParameterInfo>& parameters = session.metadata().parameters;
-  std::unique_ptr<host::PluginInstance> instance =
+  const std::vector<hosting::ParameterInfo>& parameters = session.metadata().parameters;
+  std::unique_ptr<hosting::PluginInstance> instance =
       session.instantiate(benchCase.width, benchCase.height, error);
   if (!instance) return false;
   for (const std::string& text : benchCase.assignments) {
@@ -121,18 +121,18 @@ bool runCase(const host::Host& session, const BenchPrograms& programs, const Eff
   }
   // The model works from the values the plugin holds after its own clamping.
   std::vector<float> values(parameters.size(), 0.0f);
-  for (const host::ParameterInfo& parameter : parameters) {
-    if (!host::isTextType(parameter.type)) values[parameter.index] = instance->getFloat(parameter.index).value_or(0.0f);
+  for (const hosting::ParameterInfo& parameter : parameters) {
+    if (!hosting::isTextType(parameter.type)) values[parameter.index] = instance->getFloat(parameter.index).value_or(0.0f);
   }
   result.benchCase = benchCase;
   const EffectSettings settings = settingsFromParameters(parameters, values);
   result.model =
       modelFrameCost(settings, benchCase.width, benchCase.height, frameStep, options.warmup, options.frames);
 
-  const std::unique_ptr<host::HostFramebuffer> output =
-      host::HostFramebuffer::create(benchCase.width, benchCase.height, error);
+  const std::unique_ptr<hosting::HostFramebuffer> output =
+      hosting::HostFramebuffer::create(benchCase.width, benchCase.height, error);
   if (!output) return false;
-  const std::unique_ptr<host::InputTexture> picture = host::InputTexture::create(
+  const std::unique_ptr<hosting::InputTexture> picture = hosting::InputTexture::create(
       syntheticSubjectFrame(benchCase.width, benchCase.height, 0), 0, 0, error);
   if (!picture) return false;
   const std::unique_ptr<BenchFloors> floors = BenchFloors::create(programs, result.model, picture->record(), *output, error);
@@ -144,7 +144,7 @@ bool runCase(const host::Host& session, const BenchPrograms& programs, const Eff
   std::uint32_t frame = 0;
   bool framesSucceeded = true;
   const auto pluginFrame = [&] {
-    const host::Transport transport = host::transportAtFrame(frame++, 1.0 / frameStep, kBeatsPerMinute);
+    const hosting::Transport transport = hosting::transportAtFrame(frame++, 1.0 / frameStep, kBeatsPerMinute);
     framesSucceeded &= session.renderFrame(*instance, picture->record(), *output, transport) == ffgl::FF_SUCCESS;
   };
   // One round: the plugin's frame, then every baseline once, each waited for. Round
@@ -211,10 +211,10 @@ int runBench(const VerbInput& input) {
   if (!(frameStep > 0.0f)) return fail("ORVAN_FIXED_DT must be a frame step above 0 seconds");
 
   std::string error;
-  const std::unique_ptr<host::Host> session = host::Host::open(options.modulePath, error);
+  const std::unique_ptr<hosting::Host> session = hosting::Host::open(options.modulePath, error);
   if (!session) return fail(error);
   // Declared before every GL object below, so that it outlives them all.
-  const std::unique_ptr<host::GlContext> context = host::createHeadlessContext(error);
+  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
   if (!context) return fail(error);
   const std::unique_ptr<BenchPrograms> programs = BenchPrograms::create(error);
   if (!programs) return fail(error);

@@ -31,7 +31,7 @@ FfmpegDecoder::FfmpegDecoder(std::unique_ptr<FfmpegProcess> process, std::uint32
       expectedFrames_(expectedFrames),
       buffer_(std::size_t{width} * height * 4) {}
 
-bool FfmpegDecoder::next(host::Image& picture) {
+bool FfmpegDecoder::next(hosting::Image& picture) {
   if (ended_) return false;
   if (process_->read(buffer_.data(), buffer_.size()) != buffer_.size()) {
     ended_ = true;

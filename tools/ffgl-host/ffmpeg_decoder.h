@@ -21,7 +21,7 @@ class FfmpegDecoder final : public FrameSource {
   FfmpegDecoder(std::unique_ptr<FfmpegProcess> process, std::uint32_t width, std::uint32_t height,
                 std::uint32_t expectedFrames);
 
-  bool next(host::Image& picture) override;
+  bool next(hosting::Image& picture) override;
   std::uint32_t expectedFrames() const override { return expectedFrames_; }
 
   // Whether ffmpeg read the whole input without an error. When the render took

@@ -4,7 +4,7 @@
 
 #include "tools/ffgl-host/metadata_report.h"
 #include "tools/ffgl-host/verbs.h"
-#include "tools/host/host_session.h"
+#include "tools/hosting/host_session.h"
 
 namespace ffgl_host {
 
@@ -15,7 +15,7 @@ int runInfo(const VerbInput& input) {
   }
   const std::string modulePath = input.arguments.empty() ? input.defaultModule : input.arguments[0];
   std::string error;
-  const std::unique_ptr<host::Host> session = host::Host::open(modulePath, error);
+  const std::unique_ptr<hosting::Host> session = hosting::Host::open(modulePath, error);
   if (!session) {
     std::fprintf(stderr, "ffgl-host info: %s\n", error.c_str());
     return kExitFailure;

@@ -28,30 +28,30 @@ std::string printableId(const std::string& id) {
   return text;
 }
 
-std::string defaultText(const host::ParameterInfo& parameter) {
-  if (host::isTextType(parameter.type)) return "\"" + parameter.defaultText + "\"";
-  for (const host::ParameterElement& element : parameter.elements) {
+std::string defaultText(const hosting::ParameterInfo& parameter) {
+  if (hosting::isTextType(parameter.type)) return "\"" + parameter.defaultText + "\"";
+  for (const hosting::ParameterElement& element : parameter.elements) {
     if (element.value == parameter.defaultValue) return number(parameter.defaultValue) + " (" + element.name + ")";
   }
   return number(parameter.defaultValue);
 }
 
-std::string rangeText(const host::ParameterInfo& parameter) {
+std::string rangeText(const hosting::ParameterInfo& parameter) {
   if (parameter.type == ffgl::FF_TYPE_OPTION) return std::to_string(parameter.elements.size()) + " options";
-  if (host::isTextType(parameter.type)) return "";
+  if (hosting::isTextType(parameter.type)) return "";
   return number(parameter.min) + " .. " + number(parameter.max);
 }
 
-std::string notes(const host::ParameterInfo& parameter) {
+std::string notes(const hosting::ParameterInfo& parameter) {
   std::string text;
   if (!parameter.visible) text += " (hidden)";
   if (parameter.usage == ffgl::FF_USAGE_FFT) text += " (FFT)";
   return text;
 }
 
-std::string optionLine(const host::ParameterInfo& parameter) {
+std::string optionLine(const hosting::ParameterInfo& parameter) {
   std::string text;
-  for (const host::ParameterElement& element : parameter.elements) {
+  for (const hosting::ParameterElement& element : parameter.elements) {
     text += (text.empty() ? "" : " | ") + number(element.value) + " " + element.name;
   }
   return text;
@@ -59,15 +59,15 @@ std::string optionLine(const host::ParameterInfo& parameter) {
 
 }  // namespace
 
-std::string formatMetadataReport(const std::string& modulePath, const host::PluginMetadata& metadata) {
-  const host::PluginInfo& info = metadata.info;
-  const host::ExtendedInfo& extended = metadata.extended;
+std::string formatMetadataReport(const std::string& modulePath, const hosting::PluginMetadata& metadata) {
+  const hosting::PluginInfo& info = metadata.info;
+  const hosting::ExtendedInfo& extended = metadata.extended;
   std::string out = info.name + " [" + printableId(info.id) + "]\n";
   const auto field = [&out](const char* label, const std::string& value) {
     out += "  " + padded(label, 13) + value + "\n";
   };
   field("module", modulePath);
-  field("type", host::pluginTypeName(info.type));
+  field("type", hosting::pluginTypeName(info.type));
   field("FFGL API", std::to_string(info.apiMajor) + "." + std::to_string(info.apiMinor));
   field("version", std::to_string(extended.versionMajor) + "." + std::to_string(extended.versionMinor));
   field("description", extended.description);
@@ -77,7 +77,7 @@ std::string formatMetadataReport(const std::string& modulePath, const host::Plug
   field("top-left", yesNo(metadata.caps.topLeftOrientation));
 
   std::size_t nameWidth = 4, groupWidth = 5, defaultWidth = 7;
-  for (const host::ParameterInfo& parameter : metadata.parameters) {
+  for (const hosting::ParameterInfo& parameter : metadata.parameters) {
     nameWidth = std::max(nameWidth, parameter.name.size());
     groupWidth = std::max(groupWidth, parameter.group.size());
     defaultWidth = std::max(defaultWidth, defaultText(parameter).size());
@@ -89,9 +89,9 @@ std::string formatMetadataReport(const std::string& modulePath, const host::Plug
   out += "\nParameters (" + std::to_string(metadata.parameters.size()) + ")\n";
   out += "  " + padded("#", 4) + padded("name", nameWidth) + padded("type", 10) + padded("group", groupWidth) +
          padded("default", defaultWidth) + "range\n";
-  for (const host::ParameterInfo& parameter : metadata.parameters) {
+  for (const hosting::ParameterInfo& parameter : metadata.parameters) {
     std::string line = "  " + padded(std::to_string(parameter.index), 4) + padded(parameter.name, nameWidth) +
-                       padded(host::parameterTypeName(parameter.type), 10) + padded(parameter.group, groupWidth) +
+                       padded(hosting::parameterTypeName(parameter.type), 10) + padded(parameter.group, groupWidth) +
                        padded(defaultText(parameter), defaultWidth) + rangeText(parameter) + notes(parameter);
     line.erase(line.find_last_not_of(' ') + 1);
     out += line + "\n";

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "tools/host/plugin_metadata.h"
+#include "tools/hosting/plugin_metadata.h"
 
 namespace ffgl_host {
 
-std::string formatMetadataReport(const std::string& modulePath, const host::PluginMetadata& metadata);
+std::string formatMetadataReport(const std::string& modulePath, const hosting::PluginMetadata& metadata);
 
 }  // namespace ffgl_host

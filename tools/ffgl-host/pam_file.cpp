@@ -4,7 +4,7 @@
 
 namespace ffgl_host {
 
-bool writePam(const std::string& path, const host::Image& image, std::string& error) {
+bool writePam(const std::string& path, const hosting::Image& image, std::string& error) {
   // Binary mode: on Windows a text stream would turn every 0x0A byte into two.
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {

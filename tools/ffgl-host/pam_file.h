@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
 namespace ffgl_host {
 
 // Writes `image` as a P7 RGB_ALPHA file, top row first as the format wants.
-bool writePam(const std::string& path, const host::Image& image, std::string& error);
+bool writePam(const std::string& path, const hosting::Image& image, std::string& error);
 
 }  // namespace ffgl_host

@@ -4,7 +4,7 @@
 
 namespace ffgl_host {
 
-bool parseParameterAssignment(const std::string& text, const std::vector<host::ParameterInfo>& parameters,
+bool parseParameterAssignment(const std::string& text, const std::vector<hosting::ParameterInfo>& parameters,
                               ParameterAssignment& assignment, std::string& error) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos) {
@@ -13,14 +13,14 @@ bool parseParameterAssignment(const std::string& text, const std::vector<host::P
   }
   const std::string name = text.substr(0, equals);
   const std::string value = text.substr(equals + 1);
-  for (const host::ParameterInfo& parameter : parameters) {
+  for (const hosting::ParameterInfo& parameter : parameters) {
     if (parameter.name != name) continue;
-    if (host::isTextType(parameter.type)) {
+    if (hosting::isTextType(parameter.type)) {
       error = "\"" + name + "\" takes text, which this host does not set";
       return false;
     }
     assignment.index = parameter.index;
-    for (const host::ParameterElement& element : parameter.elements) {
+    for (const hosting::ParameterElement& element : parameter.elements) {
       if (element.name == value) {
         assignment.value = element.value;
         return true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/host/plugin_metadata.h"
+#include "tools/hosting/plugin_metadata.h"
 
 namespace ffgl_host {
 
@@ -16,7 +16,7 @@ struct ParameterAssignment {
   float value = 0.0f;
 };
 
-bool parseParameterAssignment(const std::string& text, const std::vector<host::ParameterInfo>& parameters,
+bool parseParameterAssignment(const std::string& text, const std::vector<hosting::ParameterInfo>& parameters,
                               ParameterAssignment& assignment, std::string& error);
 
 }  // namespace ffgl_host

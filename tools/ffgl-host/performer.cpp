@@ -60,8 +60,8 @@ std::uint8_t toByte(float value) {
 
 }  // namespace
 
-host::Image performerFrame(std::uint32_t width, std::uint32_t height, double seconds, PerformerBackdrop backdrop) {
-  host::Image image = host::Image::filled(width, height, {0, 0, 0, 0});
+hosting::Image performerFrame(std::uint32_t width, std::uint32_t height, double seconds, PerformerBackdrop backdrop) {
+  hosting::Image image = hosting::Image::filled(width, height, {0, 0, 0, 0});
   if (width == 0 || height == 0) return image;
   const float pixelsPerUnit = static_cast<float>(height);
   const std::vector<Part> parts =

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
 namespace ffgl_host {
 
@@ -19,6 +19,6 @@ enum class PerformerBackdrop {
 
 // The performer `seconds` into its dance at width x height, bottom row first as a
 // host uploads it.
-host::Image performerFrame(std::uint32_t width, std::uint32_t height, double seconds, PerformerBackdrop backdrop);
+hosting::Image performerFrame(std::uint32_t width, std::uint32_t height, double seconds, PerformerBackdrop backdrop);
 
 }  // namespace ffgl_host

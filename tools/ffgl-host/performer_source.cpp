@@ -2,7 +2,7 @@
 
 namespace ffgl_host {
 
-bool PerformerSource::next(host::Image& picture) {
+bool PerformerSource::next(hosting::Image& picture) {
   picture = performerFrame(width_, height_, frame_ / framesPerSecond_, backdrop_);
   ++frame_;
   return true;

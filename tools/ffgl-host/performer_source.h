@@ -12,7 +12,7 @@ class PerformerSource final : public FrameSource {
   PerformerSource(std::uint32_t width, std::uint32_t height, double framesPerSecond, PerformerBackdrop backdrop)
       : width_(width), height_(height), framesPerSecond_(framesPerSecond), backdrop_(backdrop) {}
 
-  bool next(host::Image& picture) override;
+  bool next(hosting::Image& picture) override;
   std::uint32_t expectedFrames() const override { return 0; }
   bool finish() override { return true; }
 

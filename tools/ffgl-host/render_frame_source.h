@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
 namespace ffgl_host {
 
@@ -13,7 +13,7 @@ class FrameSource {
   virtual ~FrameSource() = default;
   // The next frame at the render size, premultiplied, bottom row first. False when
   // the source has no more frames.
-  virtual bool next(host::Image& picture) = 0;
+  virtual bool next(hosting::Image& picture) = 0;
   // How many frames the source holds, or 0 when it cannot tell in advance.
   virtual std::uint32_t expectedFrames() const = 0;
   // Once the render has taken its frames: false when the source failed to deliver

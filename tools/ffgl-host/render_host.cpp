@@ -6,14 +6,14 @@ namespace ffgl_host {
 
 std::unique_ptr<RenderHost> RenderHost::open(const std::string& modulePath, RenderFailure& failure) {
   std::string error;
-  std::unique_ptr<host::Host> session = host::Host::open(modulePath, error);
+  std::unique_ptr<hosting::Host> session = hosting::Host::open(modulePath, error);
   if (!session) {
     failure = {kExitNotAPlugin, error};
     return nullptr;
   }
-  const host::PluginMetadata& metadata = session->metadata();
+  const hosting::PluginMetadata& metadata = session->metadata();
   if (metadata.info.type != ffgl::FF_EFFECT) {
-    failure = {kExitNotAPlugin, modulePath + " is a " + host::pluginTypeName(metadata.info.type) +
+    failure = {kExitNotAPlugin, modulePath + " is a " + hosting::pluginTypeName(metadata.info.type) +
                                     " plugin; render and sheet drive effects"};
     return nullptr;
   }
@@ -25,7 +25,7 @@ std::unique_ptr<RenderHost> RenderHost::open(const std::string& modulePath, Rend
   return std::make_unique<RenderHost>(std::move(session));
 }
 
-RenderHost::RenderHost(std::unique_ptr<host::Host> session) : session_(std::move(session)) {}
+RenderHost::RenderHost(std::unique_ptr<hosting::Host> session) : session_(std::move(session)) {}
 
 RenderHost::~RenderHost() {
   input_.reset();
@@ -35,9 +35,9 @@ RenderHost::~RenderHost() {
 
 bool RenderHost::startGl(std::uint32_t width, std::uint32_t height, RenderFailure& failure) {
   std::string error;
-  context_ = host::createHeadlessContext(error);
-  if (context_) output_ = host::HostFramebuffer::create(width, height, error);
-  if (output_) input_ = host::InputTexture::create(host::Image::filled(width, height, {0, 0, 0, 0}), 0, 0, error);
+  context_ = hosting::createHeadlessContext(error);
+  if (context_) output_ = hosting::HostFramebuffer::create(width, height, error);
+  if (output_) input_ = hosting::InputTexture::create(hosting::Image::filled(width, height, {0, 0, 0, 0}), 0, 0, error);
   if (!input_) {
     failure = {kExitFailure, error};
     return false;
@@ -47,15 +47,15 @@ bool RenderHost::startGl(std::uint32_t width, std::uint32_t height, RenderFailur
   return true;
 }
 
-std::unique_ptr<host::PluginInstance> RenderHost::instantiate(RenderFailure& failure) const {
+std::unique_ptr<hosting::PluginInstance> RenderHost::instantiate(RenderFailure& failure) const {
   std::string error;
-  std::unique_ptr<host::PluginInstance> instance = session_->instantiate(width_, height_, error);
+  std::unique_ptr<hosting::PluginInstance> instance = session_->instantiate(width_, height_, error);
   if (!instance) failure = {kExitPluginRefused, error};
   return instance;
 }
 
-bool RenderHost::renderFrame(const host::PluginInstance& instance, const host::Image& input,
-                             const host::Transport& transport, host::Image& output, RenderFailure& failure) const {
+bool RenderHost::renderFrame(const hosting::PluginInstance& instance, const hosting::Image& input,
+                             const hosting::Transport& transport, hosting::Image& output, RenderFailure& failure) const {
   if (!input_->upload(input)) {
     failure = {kExitFailure, "an input frame of the wrong size"};
     return false;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "tools/ffgl-host/render_failure.h"
-#include "tools/host/gl_context.h"
-#include "tools/host/host_session.h"
-#include "tools/host/input_texture.h"
-#include "tools/host/transport.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/host_session.h"
+#include "tools/hosting/input_texture.h"
+#include "tools/hosting/transport.h"
 
 namespace ffgl_host {
 
@@ -21,31 +21,31 @@ class RenderHost {
   // input. No GL yet, so a wrong module is reported quickly.
   static std::unique_ptr<RenderHost> open(const std::string& modulePath, RenderFailure& failure);
 
-  explicit RenderHost(std::unique_ptr<host::Host> session);
+  explicit RenderHost(std::unique_ptr<hosting::Host> session);
   RenderHost(const RenderHost&) = delete;
   RenderHost& operator=(const RenderHost&) = delete;
   // The GL objects go first, while the context is still there; the module last.
   ~RenderHost();
 
-  const host::PluginMetadata& metadata() const { return session_->metadata(); }
+  const hosting::PluginMetadata& metadata() const { return session_->metadata(); }
 
   // Creates the context, the output framebuffer and the input texture.
   bool startGl(std::uint32_t width, std::uint32_t height, RenderFailure& failure);
 
   // FF_INSTANTIATE_GL at the render size. The instance must be gone before this
   // host is.
-  std::unique_ptr<host::PluginInstance> instantiate(RenderFailure& failure) const;
+  std::unique_ptr<hosting::PluginInstance> instantiate(RenderFailure& failure) const;
 
   // Uploads `input`, sends time and tempo, processes the frame into the output
   // framebuffer and reads it back, bottom row first.
-  bool renderFrame(const host::PluginInstance& instance, const host::Image& input, const host::Transport& transport,
-                   host::Image& output, RenderFailure& failure) const;
+  bool renderFrame(const hosting::PluginInstance& instance, const hosting::Image& input, const hosting::Transport& transport,
+                   hosting::Image& output, RenderFailure& failure) const;
 
  private:
-  std::unique_ptr<host::Host> session_;
-  std::unique_ptr<host::GlContext> context_;
-  std::unique_ptr<host::HostFramebuffer> output_;
-  std::unique_ptr<host::InputTexture> input_;
+  std::unique_ptr<hosting::Host> session_;
+  std::unique_ptr<hosting::GlContext> context_;
+  std::unique_ptr<hosting::HostFramebuffer> output_;
+  std::unique_ptr<hosting::InputTexture> input_;
   std::uint32_t width_ = 0, height_ = 0;
 };
 

@@ -21,14 +21,14 @@ std::string number(float value) {
 
 }  // namespace
 
-const host::ParameterInfo* findParameter(const std::vector<host::ParameterInfo>& parameters, const std::string& name) {
-  for (const host::ParameterInfo& parameter : parameters) {
+const hosting::ParameterInfo* findParameter(const std::vector<hosting::ParameterInfo>& parameters, const std::string& name) {
+  for (const hosting::ParameterInfo& parameter : parameters) {
     if (parameter.name == name) return &parameter;
   }
   return nullptr;
 }
 
-bool resolveAssignments(const std::vector<std::string>& texts, const std::vector<host::ParameterInfo>& parameters,
+bool resolveAssignments(const std::vector<std::string>& texts, const std::vector<hosting::ParameterInfo>& parameters,
                         std::vector<ParameterAssignment>& assignments, std::string& error) {
   for (const std::string& text : texts) {
     ParameterAssignment assignment;
@@ -39,14 +39,14 @@ bool resolveAssignments(const std::vector<std::string>& texts, const std::vector
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) return false;
     const std::string name = text.substr(0, equals);
-    const host::ParameterInfo* parameter = findParameter(parameters, name);
+    const hosting::ParameterInfo* parameter = findParameter(parameters, name);
     if (!parameter) {
       std::vector<std::string> names;
-      for (const host::ParameterInfo& known : parameters) names.push_back(known.name);
+      for (const hosting::ParameterInfo& known : parameters) names.push_back(known.name);
       error = "the plugin has no parameter \"" + name + "\"; its parameters are " + quotedList(names);
     } else if (!parameter->elements.empty()) {
       std::vector<std::string> options;
-      for (const host::ParameterElement& element : parameter->elements) options.push_back(element.name);
+      for (const hosting::ParameterElement& element : parameter->elements) options.push_back(element.name);
       error = "\"" + text.substr(equals + 1) + "\" is not an option of \"" + name + "\"; its options are " +
               quotedList(options);
     }
@@ -55,7 +55,7 @@ bool resolveAssignments(const std::vector<std::string>& texts, const std::vector
   return true;
 }
 
-bool applyAssignments(const host::PluginInstance& instance, const std::vector<host::ParameterInfo>& parameters,
+bool applyAssignments(const hosting::PluginInstance& instance, const std::vector<hosting::ParameterInfo>& parameters,
                       const std::vector<ParameterAssignment>& assignments, std::vector<std::string>& notes,
                       std::string& error) {
   for (const ParameterAssignment& assignment : assignments) {
@@ -67,7 +67,7 @@ bool applyAssignments(const host::PluginInstance& instance, const std::vector<ho
     const std::optional<float> stored = instance.getFloat(assignment.index);
     if (stored && std::fabs(*stored - assignment.value) > 1e-6f * std::fmax(1.0f, std::fabs(assignment.value))) {
       // An option list's range is that of its option values, whatever FF_GET_RANGE says.
-      const host::ParameterInfo& parameter = parameters.at(assignment.index);
+      const hosting::ParameterInfo& parameter = parameters.at(assignment.index);
       const float lowest = parameter.elements.empty() ? parameter.min : parameter.elements.front().value;
       const float highest = parameter.elements.empty() ? parameter.max : parameter.elements.back().value;
       notes.push_back(name + "=" + number(assignment.value) + " is outside " + number(lowest) + " .. " +

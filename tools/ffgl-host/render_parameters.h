@@ -7,23 +7,23 @@
 #include <vector>
 
 #include "tools/ffgl-host/parameter_assignment.h"
-#include "tools/host/plugin_instance.h"
-#include "tools/host/plugin_metadata.h"
+#include "tools/hosting/plugin_instance.h"
+#include "tools/hosting/plugin_metadata.h"
 
 namespace ffgl_host {
 
-const host::ParameterInfo* findParameter(const std::vector<host::ParameterInfo>& parameters, const std::string& name);
+const hosting::ParameterInfo* findParameter(const std::vector<hosting::ParameterInfo>& parameters, const std::string& name);
 
 // Resolves every text. On the first failure returns false with a message that, for
 // an unknown name, lists the parameter names and, for an unknown option text, the
 // parameter's options.
-bool resolveAssignments(const std::vector<std::string>& texts, const std::vector<host::ParameterInfo>& parameters,
+bool resolveAssignments(const std::vector<std::string>& texts, const std::vector<hosting::ParameterInfo>& parameters,
                         std::vector<ParameterAssignment>& assignments, std::string& error);
 
 // Sets each value with FF_SET_PARAMETER and reads it back with FF_GET_PARAMETER.
 // A value the plugin stored differently (clamped to its range) adds a line to
 // `notes`. False when the plugin refuses a value.
-bool applyAssignments(const host::PluginInstance& instance, const std::vector<host::ParameterInfo>& parameters,
+bool applyAssignments(const hosting::PluginInstance& instance, const std::vector<hosting::ParameterInfo>& parameters,
                       const std::vector<ParameterAssignment>& assignments, std::vector<std::string>& notes,
                       std::string& error);
 

@@ -4,8 +4,8 @@
 
 namespace ffgl_host {
 
-host::Image pictureFromDecodedRgba(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
-  host::Image picture{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+hosting::Image pictureFromDecodedRgba(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
+  hosting::Image picture{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
   const std::size_t rowBytes = std::size_t{width} * 4;
   for (std::uint32_t row = 0; row < height; ++row) {
     const std::uint8_t* source = rgba + std::size_t{row} * rowBytes;
@@ -20,7 +20,7 @@ host::Image pictureFromDecodedRgba(const std::uint8_t* rgba, std::uint32_t width
   return picture;
 }
 
-VideoFrame videoFrameOverBlack(const host::Image& output) {
+VideoFrame videoFrameOverBlack(const hosting::Image& output) {
   VideoFrame frame{output.width, output.height,
                    std::vector<std::uint8_t>(std::size_t{output.width} * output.height * 3)};
   for (std::uint32_t row = 0; row < output.height; ++row) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
 namespace ffgl_host {
 
@@ -18,10 +18,10 @@ struct VideoFrame {
 };
 
 // A decoded frame (straight alpha, top row first) as a host hands it to an effect.
-host::Image pictureFromDecodedRgba(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height);
+hosting::Image pictureFromDecodedRgba(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height);
 
 // The effect's premultiplied output laid over black: for premultiplied colour that
 // is the colour itself, and video has no alpha to keep.
-VideoFrame videoFrameOverBlack(const host::Image& output);
+VideoFrame videoFrameOverBlack(const hosting::Image& output);
 
 }  // namespace ffgl_host

@@ -34,7 +34,7 @@ struct RenderPlan {
   OutputKind outputKind = OutputKind::Mp4;
   std::unique_ptr<RenderHost> host;
   std::vector<ParameterAssignment> assignments;
-  const host::ParameterInfo* freeze = nullptr;
+  const hosting::ParameterInfo* freeze = nullptr;
   std::uint32_t frames = 0;  // 0: until the input ends
 };
 
@@ -55,7 +55,7 @@ bool plan(const RenderOptions& options, const std::string& defaultModule, Render
   }
   result.host = RenderHost::open(options.run.modulePath.empty() ? defaultModule : options.run.modulePath, failure);
   if (!result.host) return false;
-  const std::vector<host::ParameterInfo>& parameters = result.host->metadata().parameters;
+  const std::vector<hosting::ParameterInfo>& parameters = result.host->metadata().parameters;
   if (!resolveAssignments(options.run.assignments, parameters, result.assignments, failure.message)) {
     failure.exitCode = kExitUsage;
     return false;
@@ -113,7 +113,7 @@ int runRender(const VerbInput& input) {
   if (!source) return fail(failure);
   RenderHost& renderHost = *renderPlan.host;
   if (!renderHost.startGl(options.width, options.height, failure)) return fail(failure);
-  std::unique_ptr<host::PluginInstance> instance = renderHost.instantiate(failure);
+  std::unique_ptr<hosting::PluginInstance> instance = renderHost.instantiate(failure);
   if (!instance) return fail(failure);
   std::vector<std::string> notes;
   if (!applyAssignments(*instance, renderHost.metadata().parameters, renderPlan.assignments, notes, failure.message)) {
@@ -130,7 +130,7 @@ int runRender(const VerbInput& input) {
       renderPlan.freeze ? frameAtSeconds(options.freezeAtSeconds, options.run.framesPerSecond) : 0;
   ProgressMeter progress(stderr, standardErrorIsTerminal(),
                          renderPlan.frames > 0 ? renderPlan.frames : source->expectedFrames());
-  host::Image picture, output;
+  hosting::Image picture, output;
   std::uint32_t frame = 0;
   for (; renderPlan.frames == 0 || frame < renderPlan.frames; ++frame) {
     if (!source->next(picture)) break;
@@ -139,8 +139,8 @@ int runRender(const VerbInput& input) {
       // host's button sends it.
       instance->setFloat(renderPlan.freeze->index, frame == freezeFrame ? 1.0f : 0.0f);
     }
-    const host::Transport transport =
-        host::transportAtFrame(frame, options.run.framesPerSecond, options.run.beatsPerMinute);
+    const hosting::Transport transport =
+        hosting::transportAtFrame(frame, options.run.framesPerSecond, options.run.beatsPerMinute);
     if (!renderHost.renderFrame(*instance, picture, transport, output, failure)) {
       progress.clear();
       failure.message = "frame " + std::to_string(frame + 1) + ": " + failure.message;

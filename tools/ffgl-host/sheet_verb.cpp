@@ -33,12 +33,12 @@ std::string parameterNameFor(const std::string& what) {
 
 // The option parameter the sheet varies, or null with an error naming the ones
 // there are.
-const host::ParameterInfo* sheetParameter(const std::vector<host::ParameterInfo>& parameters, const std::string& what,
+const hosting::ParameterInfo* sheetParameter(const std::vector<hosting::ParameterInfo>& parameters, const std::string& what,
                                           RenderFailure& failure) {
-  const host::ParameterInfo* parameter = findParameter(parameters, parameterNameFor(what));
+  const hosting::ParameterInfo* parameter = findParameter(parameters, parameterNameFor(what));
   if (parameter && !parameter->elements.empty()) return parameter;
   std::string names;
-  for (const host::ParameterInfo& candidate : parameters) {
+  for (const hosting::ParameterInfo& candidate : parameters) {
     if (!candidate.elements.empty()) names += (names.empty() ? "\"" : ", \"") + candidate.name + "\"";
   }
   failure = {kExitUsage, "--what " + what + ": not an option parameter of the plugin; its option parameters are " +
@@ -51,7 +51,7 @@ const host::ParameterInfo* sheetParameter(const std::vector<host::ParameterInfo>
 bool renderCell(const RenderHost& renderHost, const SheetOptions& options,
                 const std::vector<ParameterAssignment>& assignments, ParameterAssignment option,
                 ProgressMeter& progress, std::vector<std::string>& notes, VideoFrame& cell, RenderFailure& failure) {
-  std::unique_ptr<host::PluginInstance> instance = renderHost.instantiate(failure);
+  std::unique_ptr<hosting::PluginInstance> instance = renderHost.instantiate(failure);
   if (!instance) return false;
   std::vector<ParameterAssignment> settings = assignments;
   settings.push_back(option);
@@ -59,11 +59,11 @@ bool renderCell(const RenderHost& renderHost, const SheetOptions& options,
 
   PerformerSource performer(options.cellWidth, options.cellHeight, options.run.framesPerSecond,
                             options.run.greenScreen ? PerformerBackdrop::GreenScreen : PerformerBackdrop::Transparent);
-  host::Image picture, output;
+  hosting::Image picture, output;
   for (std::uint32_t frame = 0; frame <= options.frame; ++frame) {
     performer.next(picture);
-    const host::Transport transport =
-        host::transportAtFrame(frame, options.run.framesPerSecond, options.run.beatsPerMinute);
+    const hosting::Transport transport =
+        hosting::transportAtFrame(frame, options.run.framesPerSecond, options.run.beatsPerMinute);
     if (!renderHost.renderFrame(*instance, picture, transport, output, failure)) return false;
     progress.frameDone();
   }
@@ -95,8 +95,8 @@ int runSheet(const VerbInput& input) {
   std::unique_ptr<RenderHost> renderHost =
       RenderHost::open(options.run.modulePath.empty() ? input.defaultModule : options.run.modulePath, failure);
   if (!renderHost) return fail(failure);
-  const std::vector<host::ParameterInfo>& parameters = renderHost->metadata().parameters;
-  const host::ParameterInfo* varied = sheetParameter(parameters, options.what, failure);
+  const std::vector<hosting::ParameterInfo>& parameters = renderHost->metadata().parameters;
+  const hosting::ParameterInfo* varied = sheetParameter(parameters, options.what, failure);
   if (!varied) return fail(failure);
   std::vector<ParameterAssignment> assignments;
   if (!resolveAssignments(options.run.assignments, parameters, assignments, failure.message)) {
@@ -107,7 +107,7 @@ int runSheet(const VerbInput& input) {
   ProgressMeter progress(stderr, standardErrorIsTerminal(),
                          static_cast<std::uint32_t>(varied->elements.size()) * (options.frame + 1));
   std::vector<SheetCell> cells;
-  for (const host::ParameterElement& element : varied->elements) {
+  for (const hosting::ParameterElement& element : varied->elements) {
     SheetCell cell{element.name, {}};
     std::vector<std::string> notes;
     if (!renderCell(*renderHost, options, assignments, {varied->index, element.value}, progress, notes, cell.picture,

@@ -13,11 +13,11 @@
 #include "tools/ffgl-host/parameter_assignment.h"
 #include "tools/ffgl-host/synthetic_scene.h"
 #include "tools/ffgl-host/verbs.h"
-#include "tools/host/gl_context.h"
-#include "tools/host/gl_state.h"
-#include "tools/host/host_session.h"
-#include "tools/host/input_texture.h"
-#include "tools/host/transport.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/gl_state.h"
+#include "tools/hosting/host_session.h"
+#include "tools/hosting/input_texture.h"
+#include "tools/hosting/transport.h"
 
 namespace ffgl_host {
 
@@ -98,7 +98,7 @@ int runSnapshot(const VerbInput& input) {
     return kExitUsage;
   }
   std::string error;
-  const std::unique_ptr<host::Host> session = host::Host::open(options.modulePath, error);
+  const std::unique_ptr<hosting::Host> session = hosting::Host::open(options.modulePath, error);
   if (!session) return fail(error);
   std::vector<ParameterAssignment> assignments;
   for (const std::string& text : options.assignments) {
@@ -108,11 +108,11 @@ int runSnapshot(const VerbInput& input) {
   }
 
   // Declared first so that it outlives, and is current for, every GL object below.
-  const std::unique_ptr<host::GlContext> context = host::createHeadlessContext(error);
+  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
   if (!context) return fail(error);
   std::printf("GL %s | %s\n", glText(GL_VERSION), glText(GL_RENDERER));
 
-  std::unique_ptr<host::PluginInstance> instance = session->instantiate(options.width, options.height, error);
+  std::unique_ptr<hosting::PluginInstance> instance = session->instantiate(options.width, options.height, error);
   if (!instance) return fail(error);
   for (const ParameterAssignment& assignment : assignments) {
     if (instance->setFloat(assignment.index, assignment.value) != ffgl::FF_SUCCESS) {
@@ -122,29 +122,29 @@ int runSnapshot(const VerbInput& input) {
     std::printf("%s = %s\n", name.c_str(), instance->display(assignment.index).value_or("?").c_str());
   }
 
-  const std::unique_ptr<host::HostFramebuffer> output =
-      host::HostFramebuffer::create(options.width, options.height, error);
+  const std::unique_ptr<hosting::HostFramebuffer> output =
+      hosting::HostFramebuffer::create(options.width, options.height, error);
   if (!output) return fail(error);
-  const std::unique_ptr<host::InputTexture> picture =
-      host::InputTexture::create(syntheticSubjectFrame(options.width, options.height, 0), 0, 0, error);
+  const std::unique_ptr<hosting::InputTexture> picture =
+      hosting::InputTexture::create(syntheticSubjectFrame(options.width, options.height, 0), 0, 0, error);
   if (!picture) return fail(error);
 
-  host::Image scene;
+  hosting::Image scene;
   for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
     scene = syntheticSubjectFrame(options.width, options.height, frame);
     if (!picture->upload(scene)) {
       return fail("cannot upload frame " + std::to_string(frame));
     }
     output->bind();
-    const host::GlStateSnapshot before = host::captureGlState();
-    const host::Transport transport = host::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute);
+    const hosting::GlStateSnapshot before = hosting::captureGlState();
+    const hosting::Transport transport = hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute);
     if (session->renderFrame(*instance, picture->record(), *output, transport) != ffgl::FF_SUCCESS) {
       return fail("frame " + std::to_string(frame) + " failed");
     }
-    const host::GlStateSnapshot after = host::captureGlState();
+    const hosting::GlStateSnapshot after = hosting::captureGlState();
     if (after != before) {
       return fail("frame " + std::to_string(frame) + " left GL state changed:\n" +
-                  host::describeDifferences(before, after));
+                  hosting::describeDifferences(before, after));
     }
   }
   std::printf("%u frames at %ux%u: every frame succeeded and restored the GL state\n", options.frames, options.width,

@@ -16,8 +16,8 @@ std::int64_t triangle(std::int64_t phase, std::int64_t period, std::int64_t ampl
 
 }  // namespace
 
-host::Image syntheticSubjectFrame(std::uint32_t width, std::uint32_t height, std::uint32_t frame) {
-  host::Image image{width, height, {}};
+hosting::Image syntheticSubjectFrame(std::uint32_t width, std::uint32_t height, std::uint32_t frame) {
+  hosting::Image image{width, height, {}};
   image.pixels.resize(std::size_t{width} * height * 4);
   const std::int64_t w = width, h = height;
   const std::int64_t radius = (h < w ? h : w) / 6 + 1;
@@ -27,7 +27,7 @@ host::Image syntheticSubjectFrame(std::uint32_t width, std::uint32_t height, std
   for (std::int64_t y = 0; y < h; ++y) {
     for (std::int64_t x = 0; x < w; ++x) {
       const std::int64_t dx = x - centreX, dy = y - centreY;
-      host::Rgba8 colour;
+      hosting::Rgba8 colour;
       if (dx * dx + dy * dy <= radius * radius) {
         colour = {static_cast<std::uint8_t>(200 + 55 * x / w), static_cast<std::uint8_t>(150 + 100 * y / h), 90, 255};
       } else {

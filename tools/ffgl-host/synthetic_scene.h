@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
 namespace ffgl_host {
 
 // Frame `frame` of the scene at width x height: a lit disc that travels left to
 // right and bobs up and down, over a dim vertical gradient.
-host::Image syntheticSubjectFrame(std::uint32_t width, std::uint32_t height, std::uint32_t frame);
+hosting::Image syntheticSubjectFrame(std::uint32_t width, std::uint32_t height, std::uint32_t frame);
 
 }  // namespace ffgl_host

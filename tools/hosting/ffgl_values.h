@@ -8,7 +8,7 @@
 
 #include "ffgl/ffgl_abi.h"
 
-namespace host {
+namespace hosting {
 
 inline ffgl::FFMixed mixedUInt(ffgl::FFUInt32 value) {
   ffgl::FFMixed mixed;
@@ -48,4 +48,4 @@ inline const char* textOf(ffgl::FFMixed result) {
   return isNullOrFail(result) ? nullptr : static_cast<const char*>(result.PointerValue);
 }
 
-}  // namespace host
+}  // namespace hosting

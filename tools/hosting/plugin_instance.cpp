@@ -1,11 +1,11 @@
-#include "tools/host/plugin_instance.h"
+#include "tools/hosting/plugin_instance.h"
 
 #include <utility>
 
-#include "tools/host/ffgl_values.h"
-#include "tools/host/string_query.h"
+#include "tools/hosting/ffgl_values.h"
+#include "tools/hosting/string_query.h"
 
-namespace host {
+namespace hosting {
 
 std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginModule> module,
                                                        const ffgl::FFGLViewportStruct& viewport,
@@ -110,4 +110,4 @@ ffgl::FFResult PluginInstance::deinstantiate() {
   return result;
 }
 
-}  // namespace host
+}  // namespace hosting

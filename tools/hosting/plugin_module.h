@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ffgl/ffgl_abi.h"
-#include "tools/host/module_library.h"
+#include "tools/hosting/module_library.h"
 
-namespace host {
+namespace hosting {
 
 using PlugMainFunction = ffgl::FFMixed(FFGL_CALL*)(ffgl::FFUInt32, ffgl::FFMixed, ffgl::FFInstanceID);
 using SetLogCallbackFunction = void(FFGL_CALL*)(ffgl::PFNLog);
@@ -52,4 +52,4 @@ class PluginModule {
   bool initialised_ = false;
 };
 
-}  // namespace host
+}  // namespace hosting

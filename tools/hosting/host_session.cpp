@@ -1,9 +1,9 @@
-#include "tools/host/host_session.h"
+#include "tools/hosting/host_session.h"
 
 #include <cstdio>
 #include <utility>
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -57,4 +57,4 @@ ffgl::FFResult Host::renderFrame(const PluginInstance& instance, const ffgl::FFG
   return instance.processFrame(input, output.name());
 }
 
-}  // namespace host
+}  // namespace hosting

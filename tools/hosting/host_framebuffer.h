@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fx/gl/gl_api.h"
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
-namespace host {
+namespace hosting {
 
 class HostFramebuffer {
  public:
@@ -40,4 +40,4 @@ class HostFramebuffer {
   std::uint32_t width_, height_;
 };
 
-}  // namespace host
+}  // namespace hosting

@@ -1,8 +1,8 @@
-#include "tools/host/texture_upload.h"
+#include "tools/hosting/texture_upload.h"
 
 #include "fx/gl/gl_procs.h"
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -57,4 +57,4 @@ void uploadTexels(GLuint texture, std::uint32_t x, std::uint32_t y, std::uint32_
                   static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
-}  // namespace host
+}  // namespace hosting

@@ -1,9 +1,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "tools/host/module_library.h"
+#include "tools/hosting/module_library.h"
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::unique_ptr<ModuleLibrary> openModuleLibrary(const std::string& path, std::s
   return std::make_unique<WindowsLibrary>(handle);
 }
 
-}  // namespace host
+}  // namespace hosting

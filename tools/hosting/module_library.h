@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace host {
+namespace hosting {
 
 class ModuleLibrary {
  public:
@@ -18,4 +18,4 @@ class ModuleLibrary {
 // reason (dlerror text, Windows error code) into `error`.
 std::unique_ptr<ModuleLibrary> openModuleLibrary(const std::string& path, std::string& error);
 
-}  // namespace host
+}  // namespace hosting

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "tools/host/host_framebuffer.h"
-#include "tools/host/plugin_instance.h"
-#include "tools/host/plugin_metadata.h"
-#include "tools/host/plugin_module.h"
-#include "tools/host/transport.h"
+#include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/plugin_instance.h"
+#include "tools/hosting/plugin_metadata.h"
+#include "tools/hosting/plugin_module.h"
+#include "tools/hosting/transport.h"
 
-namespace host {
+namespace hosting {
 
 class Host {
  public:
@@ -46,4 +46,4 @@ class Host {
   PluginMetadata metadata_;
 };
 
-}  // namespace host
+}  // namespace hosting

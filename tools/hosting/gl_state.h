@@ -9,7 +9,7 @@
 
 #include "fx/gl/gl_api.h"
 
-namespace host {
+namespace hosting {
 
 struct GlStateEntry {
   enum class Kind { Integer, Boolean, Enum };
@@ -41,4 +41,4 @@ std::string describeDifferences(const GlStateSnapshot& before, const GlStateSnap
 
 std::ostream& operator<<(std::ostream& out, const GlStateSnapshot& snapshot);
 
-}  // namespace host
+}  // namespace hosting

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "tools/host/module_library.h"
+#include "tools/hosting/module_library.h"
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::unique_ptr<ModuleLibrary> openModuleLibrary(const std::string& path, std::s
   return std::make_unique<DlLibrary>(handle);
 }
 
-}  // namespace host
+}  // namespace hosting

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "ffgl/ffgl_abi.h"
-#include "tools/host/plugin_module.h"
+#include "tools/hosting/plugin_module.h"
 
-namespace host {
+namespace hosting {
 
 // Asks with a zeroed buffer one byte larger than maxToWrite, so the answer always
 // ends in a NUL. `text` is set only when the call succeeds.
 ffgl::FFResult queryString(const PluginModule& module, ffgl::FFUInt32 code, ffgl::FFUInt32 parameterIndex,
                            ffgl::FFInstanceID instance, std::string& text);
 
-}  // namespace host
+}  // namespace hosting

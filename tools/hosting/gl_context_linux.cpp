@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "fx/gl/gl_procs.h"
-#include "tools/host/gl_context.h"
+#include "tools/hosting/gl_context.h"
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::unique_ptr<GlContext> createHeadlessContext(std::string& error) {
   return result;
 }
 
-}  // namespace host
+}  // namespace hosting

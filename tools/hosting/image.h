@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+namespace hosting {
 
 using Rgba8 = std::array<std::uint8_t, 4>;
 
@@ -37,4 +37,4 @@ struct Image {
   }
 };
 
-}  // namespace host
+}  // namespace hosting

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace host {
+namespace hosting {
 
 class GlContext {
  public:
@@ -17,4 +17,4 @@ class GlContext {
 // uses. On failure returns null and says why in `error`.
 std::unique_ptr<GlContext> createHeadlessContext(std::string& error);
 
-}  // namespace host
+}  // namespace hosting

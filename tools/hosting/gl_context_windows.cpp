@@ -1,10 +1,10 @@
 #include "fx/gl/gl_api.h"
 #include "fx/gl/gl_procs.h"
-#include "tools/host/gl_context.h"
+#include "tools/hosting/gl_context.h"
 // After gl_api.h, which brings in the windows.h that wglext.h expects.
 #include <GL/wglext.h>
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::unique_ptr<GlContext> createHeadlessContext(std::string& error) {
   return result;
 }
 
-}  // namespace host
+}  // namespace hosting

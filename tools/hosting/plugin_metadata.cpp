@@ -1,11 +1,11 @@
-#include "tools/host/plugin_metadata.h"
+#include "tools/hosting/plugin_metadata.h"
 
 #include <cstring>
 
-#include "tools/host/ffgl_values.h"
-#include "tools/host/string_query.h"
+#include "tools/hosting/ffgl_values.h"
+#include "tools/hosting/string_query.h"
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -187,4 +187,4 @@ std::string pluginTypeName(std::uint32_t pluginType) {
   }
 }
 
-}  // namespace host
+}  // namespace hosting

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ffgl/ffgl_abi.h"
-#include "tools/host/plugin_module.h"
+#include "tools/hosting/plugin_module.h"
 
-namespace host {
+namespace hosting {
 
 class PluginInstance {
  public:
@@ -56,4 +56,4 @@ class PluginInstance {
   ffgl::FFInstanceID id_;
 };
 
-}  // namespace host
+}  // namespace hosting

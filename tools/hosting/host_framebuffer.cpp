@@ -1,9 +1,9 @@
-#include "tools/host/host_framebuffer.h"
+#include "tools/hosting/host_framebuffer.h"
 
 #include "fx/gl/gl_procs.h"
-#include "tools/host/texture_upload.h"
+#include "tools/hosting/texture_upload.h"
 
-namespace host {
+namespace hosting {
 
 std::unique_ptr<HostFramebuffer> HostFramebuffer::create(std::uint32_t width, std::uint32_t height,
                                                          std::string& error) {
@@ -75,4 +75,4 @@ Image HostFramebuffer::read() const {
   return image;
 }
 
-}  // namespace host
+}  // namespace hosting

@@ -8,9 +8,9 @@
 
 #include "ffgl/ffgl_abi.h"
 #include "fx/gl/gl_api.h"
-#include "tools/host/image.h"
+#include "tools/hosting/image.h"
 
-namespace host {
+namespace hosting {
 
 class InputTexture {
  public:
@@ -39,4 +39,4 @@ class InputTexture {
   std::uint32_t width_, height_, hardwareWidth_, hardwareHeight_;
 };
 
-}  // namespace host
+}  // namespace hosting

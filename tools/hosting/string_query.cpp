@@ -1,8 +1,8 @@
-#include "tools/host/string_query.h"
+#include "tools/hosting/string_query.h"
 
 #include <array>
 
-namespace host {
+namespace hosting {
 
 ffgl::FFResult queryString(const PluginModule& module, ffgl::FFUInt32 code, ffgl::FFUInt32 parameterIndex,
                            ffgl::FFInstanceID instance, std::string& text) {
@@ -16,4 +16,4 @@ ffgl::FFResult queryString(const PluginModule& module, ffgl::FFUInt32 code, ffgl
   return result;
 }
 
-}  // namespace host
+}  // namespace hosting

@@ -1,8 +1,8 @@
-#include "tools/host/input_texture.h"
+#include "tools/hosting/input_texture.h"
 
-#include "tools/host/texture_upload.h"
+#include "tools/hosting/texture_upload.h"
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -63,4 +63,4 @@ bool InputTexture::upload(const Image& picture) const {
   return true;
 }
 
-}  // namespace host
+}  // namespace hosting

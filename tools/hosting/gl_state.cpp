@@ -1,11 +1,11 @@
-#include "tools/host/gl_state.h"
+#include "tools/hosting/gl_state.h"
 
 #include <cstdio>
 #include <initializer_list>
 
 #include "fx/gl/gl_procs.h"
 
-namespace host {
+namespace hosting {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::ostream& operator<<(std::ostream& out, const GlStateSnapshot& snapshot) {
   return out;
 }
 
-}  // namespace host
+}  // namespace hosting

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ffgl/ffgl_abi.h"
-#include "tools/host/plugin_module.h"
+#include "tools/hosting/plugin_module.h"
 
-namespace host {
+namespace hosting {
 
 struct PluginInfo {
   std::uint32_t apiMajor = 0;
@@ -75,4 +75,4 @@ std::string parameterTypeName(std::uint32_t parameterType);
 // "effect", "source", "mixer"; "type N" otherwise.
 std::string pluginTypeName(std::uint32_t pluginType);
 
-}  // namespace host
+}  // namespace hosting

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace host {
+namespace hosting {
 
 struct Transport {
   double seconds = 0.0;
@@ -24,4 +24,4 @@ inline Transport transportAtFrame(std::uint32_t frame, double framesPerSecond, f
   return transport;
 }
 
-}  // namespace host
+}  // namespace hosting

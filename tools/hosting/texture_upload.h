@@ -6,7 +6,7 @@
 
 #include "fx/gl/gl_api.h"
 
-namespace host {
+namespace hosting {
 
 // Allocates level 0 of a new RGBA8 GL_TEXTURE_2D with the given filter and
 // clamp-to-edge wrapping; returns its name (0 if GL gives none).
@@ -16,4 +16,4 @@ GLuint createRgba8Texture(std::uint32_t width, std::uint32_t height, GLint filte
 void uploadTexels(GLuint texture, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
                   const std::uint8_t* rgba);
 
-}  // namespace host
+}  // namespace hosting

@@ -1,10 +1,10 @@
-#include "tools/host/plugin_module.h"
+#include "tools/hosting/plugin_module.h"
 
 #include <utility>
 
-#include "tools/host/ffgl_values.h"
+#include "tools/hosting/ffgl_values.h"
 
-namespace host {
+namespace hosting {
 
 std::shared_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error) {
   std::string reason;
@@ -61,4 +61,4 @@ ffgl::FFResult PluginModule::deinitialise() {
   return callUInt(ffgl::FF_DEINITIALISE, 0).UIntValue;
 }
 
-}  // namespace host
+}  // namespace hosting
