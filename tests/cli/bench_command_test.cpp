@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/cli/command_run.h"
-#include "tools/ffgl-host/bench_mode_folding.h"
+#include "tools/ffgl-host/bench/mode_folding.h"
 
 namespace cli_testing {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "tests/cli/command_run.h"
 #include "tests/cli/video_probe.h"
-#include "tools/ffgl-host/ffmpeg_arguments.h"
-#include "tools/ffgl-host/performer.h"
+#include "tools/ffgl-host/shared/ffmpeg/arguments.h"
+#include "tools/ffgl-host/shared/performer/performer.h"
 
 namespace cli_testing {
 namespace {

@@ -11,12 +11,12 @@
 
 #include "tests/cli/command_run.h"
 #include "tools/ffgl-host/command_line_options.h"
-#include "tools/ffgl-host/ffmpeg_arguments.h"
-#include "tools/ffgl-host/performer.h"
-#include "tools/ffgl-host/progress_meter.h"
-#include "tools/ffgl-host/render_clock.h"
-#include "tools/ffgl-host/render_parameters.h"
-#include "tools/ffgl-host/render_pixels.h"
+#include "tools/ffgl-host/shared/ffmpeg/arguments.h"
+#include "tools/ffgl-host/shared/performer/performer.h"
+#include "tools/ffgl-host/shared/progress_meter.h"
+#include "tools/ffgl-host/shared/render_clock.h"
+#include "tools/ffgl-host/shared/render_parameters.h"
+#include "tools/ffgl-host/shared/render_pixels.h"
 #include "tools/hosting/host_session.h"
 
 namespace cli_testing {

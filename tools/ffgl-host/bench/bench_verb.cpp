@@ -1,0 +1,243 @@
+// `ffgl-host bench`: times the plugin frame by frame on the current GL against
+// baselines drawn in the same run (a plain copy of the input, the fetch floor of
+// each pass, and each pass with its modes folded into constants), and prints them
+// beside a cost model that holds on any GPU.
+// Every timed draw is waited for with glFinish: a software rasteriser may
+// otherwise drop work that a later draw covers, and a GPU queues it anyway.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/ffgl-host/bench/cases.h"
+#include "tools/ffgl-host/bench/cost_model.h"
+#include "tools/ffgl-host/bench/effect_passes.h"
+#include "tools/ffgl-host/bench/floors.h"
+#include "tools/ffgl-host/bench/programs.h"
+#include "tools/ffgl-host/bench/report.h"
+#include "tools/ffgl-host/shared/parameter_assignment.h"
+#include "tools/ffgl-host/shared/render_platform.h"
+#include "tools/ffgl-host/shared/synthetic_scene.h"
+#include "tools/ffgl-host/verbs.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/host_session.h"
+#include "tools/hosting/input_texture.h"
+
+namespace ffgl_host {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ffgl-host bench [--json] [--frames N] [--warmup N] [--only TEXT] [module]\n"
+    "  --frames N   timed frames per case (default 20)\n"
+    "  --warmup N   untimed frames first, at least 2 so the trail is drawn (default 4)\n"
+    "  --only TEXT  only the cases whose label contains TEXT\n"
+    "The frame step is ORVAN_FIXED_DT, 0.04 s when unset: a capture every frame.\n";
+// Above the 1/30 s capture period, so every frame captures and all frames cost alike.
+constexpr const char* kDefaultFrameStep = "0.04";
+constexpr float kBeatsPerMinute = 120.0f;
+
+struct BenchOptions {
+  std::string modulePath;
+  bool json = false;
+  int frames = 20;
+  int warmup = 4;
+  std::string only;
+};
+
+bool parseCount(const std::string& text, int minimum, int& count) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < minimum || value > 100000) return false;
+  count = static_cast<int>(value);
+  return true;
+}
+
+bool parseOptions(const VerbInput& input, BenchOptions& options) {
+  const std::vector<std::string>& words = input.arguments;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const bool hasValue = i + 1 < words.size();
+    if (word == "--json") {
+      options.json = true;
+    } else if (word == "--frames" && hasValue) {
+      if (!parseCount(words[++i], 1, options.frames)) return false;
+    } else if (word == "--warmup" && hasValue) {
+      if (!parseCount(words[++i], 2, options.warmup)) return false;
+    } else if (word == "--only" && hasValue) {
+      options.only = words[++i];
+    } else if (word.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      positional.push_back(word);
+    }
+  }
+  if (positional.size() > 1) return false;
+  options.modulePath = positional.empty() ? input.defaultModule : positional[0];
+  return true;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "ffgl-host bench: %s\n", message.c_str());
+  return kExitFailure;
+}
+
+const char* glText(GLenum name) {
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text ? text : "?";
+}
+
+template <typename Draw>
+double millisecondsOf(Draw draw) {
+  const auto start = std::chrono::steady_clock::now();
+  draw();
+  glFinish();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Samples {
+  std::vector<double> plugin, copy, captureFloor, trailFloor, finalFloor, floorSum;
+  std::vector<double> capturePass, trailPass, finalPass;
+  std::vector<double> captureFolded, trailFolded, finalFolded;
+};
+
+bool runCase(const hosting::Host& session, const BenchPrograms& programs, const EffectPasses& passes,
+             const BenchOptions& options, float frameStep, const BenchCase& benchCase, CaseResult& result,
+             std::string& error) {
+  const std::vector<hosting::ParameterInfo>& parameters = session.metadata().parameters;
+  std::unique_ptr<hosting::PluginInstance> instance =
+      session.instantiate(benchCase.width, benchCase.height, error);
+  if (!instance) return false;
+  for (const std::string& text : benchCase.assignments) {
+    ParameterAssignment assignment;
+    if (!parseParameterAssignment(text, parameters, assignment, error)) return false;
+    if (instance->setFloat(assignment.index, assignment.value) != ffgl::FF_SUCCESS) {
+      error = "the plugin refused " + text;
+      return false;
+    }
+  }
+  // The model works from the values the plugin holds after its own clamping.
+  std::vector<float> values(parameters.size(), 0.0f);
+  for (const hosting::ParameterInfo& parameter : parameters) {
+    if (!hosting::isTextType(parameter.type)) values[parameter.index] = instance->getFloat(parameter.index).value_or(0.0f);
+  }
+  result.benchCase = benchCase;
+  const EffectSettings settings = settingsFromParameters(parameters, values);
+  result.model =
+      modelFrameCost(settings, benchCase.width, benchCase.height, frameStep, options.warmup, options.frames);
+
+  const std::unique_ptr<hosting::HostFramebuffer> output =
+      hosting::HostFramebuffer::create(benchCase.width, benchCase.height, error);
+  if (!output) return false;
+  const std::unique_ptr<hosting::InputTexture> picture = hosting::InputTexture::create(
+      syntheticSubjectFrame(benchCase.width, benchCase.height, 0), 0, 0, error);
+  if (!picture) return false;
+  const std::unique_ptr<BenchFloors> floors = BenchFloors::create(programs, result.model, picture->record(), *output, error);
+  if (!floors) return false;
+  const std::unique_ptr<EffectPasses> folded =
+      EffectPasses::createFolded(passModes(settings, result.model.layouts.front()), error);
+  if (!folded) return false;
+
+  std::uint32_t frame = 0;
+  bool framesSucceeded = true;
+  const auto pluginFrame = [&] {
+    const hosting::Transport transport = hosting::transportAtFrame(frame++, 1.0 / frameStep, kBeatsPerMinute);
+    framesSucceeded &= session.renderFrame(*instance, picture->record(), *output, transport) == ffgl::FF_SUCCESS;
+  };
+  // One round: the plugin's frame, then every baseline once, each waited for. Round
+  // by round rather than block by block, so that load from elsewhere on the machine
+  // falls on the plugin and its baselines alike. Warm-up rounds keep no samples.
+  Samples samples;
+  const auto runRound = [&](const FrameLayout& layout, bool keep) {
+    const auto time = [&](std::vector<double>& series, const auto& draw) {
+      const double milliseconds = millisecondsOf(draw);
+      if (keep) series.push_back(milliseconds);
+    };
+    time(samples.plugin, pluginFrame);
+    time(samples.copy, [&] { floors->drawCopy(); });
+    time(samples.captureFloor, [&] { floors->drawCaptureFloor(); });
+    time(samples.trailFloor, [&] { floors->drawTrailFloor(); });
+    time(samples.finalFloor, [&] { floors->drawFinalFloor(); });
+    time(samples.capturePass, [&] { passes.drawCapture(*floors, settings); });
+    time(samples.trailPass, [&] { passes.drawTrail(*floors, layout); });
+    time(samples.finalPass, [&] { passes.drawFinal(*floors, settings, layout); });
+    time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
+    time(samples.trailFolded, [&] { folded->drawTrail(*floors, layout); });
+    time(samples.finalFolded, [&] { folded->drawFinal(*floors, settings, layout); });
+    if (keep) {
+      samples.floorSum.push_back(samples.captureFloor.back() * result.model.capturesPerFrame +
+                                 samples.trailFloor.back() + samples.finalFloor.back());
+    }
+  };
+  for (int i = 0; i < options.warmup; ++i) runRound(result.model.layouts.front(), false);
+  for (int i = 0; i < options.frames; ++i) runRound(result.model.layouts[static_cast<std::size_t>(i)], true);
+  if (!framesSucceeded) {
+    error = "a frame of \"" + benchCase.label + "\" failed";
+    return false;
+  }
+  result.plugin = summarizeTimings(samples.plugin);
+  result.copy = summarizeTimings(samples.copy);
+  result.captureFloor = summarizeTimings(samples.captureFloor);
+  result.trailFloor = summarizeTimings(samples.trailFloor);
+  result.finalFloor = summarizeTimings(samples.finalFloor);
+  result.floorSum = summarizeTimings(samples.floorSum);
+  result.capturePass = summarizeTimings(samples.capturePass);
+  result.trailPass = summarizeTimings(samples.trailPass);
+  result.finalPass = summarizeTimings(samples.finalPass);
+  result.captureFolded = summarizeTimings(samples.captureFolded);
+  result.trailFolded = summarizeTimings(samples.trailFolded);
+  result.finalFolded = summarizeTimings(samples.finalFolded);
+  if (instance->deinstantiate() != ffgl::FF_SUCCESS) {
+    error = "the plugin refused to deinstantiate";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runBench(const VerbInput& input) {
+  BenchOptions options;
+  if (!parseOptions(input, options)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return kExitUsage;
+  }
+  // Set before the plugin's first frame: it reads the step once per process.
+  if (!std::getenv("ORVAN_FIXED_DT")) setEnvironmentVariable("ORVAN_FIXED_DT", kDefaultFrameStep);
+  const float frameStep = static_cast<float>(std::atof(std::getenv("ORVAN_FIXED_DT")));
+  if (!(frameStep > 0.0f)) return fail("ORVAN_FIXED_DT must be a frame step above 0 seconds");
+
+  std::string error;
+  const std::unique_ptr<hosting::Host> session = hosting::Host::open(options.modulePath, error);
+  if (!session) return fail(error);
+  // Declared before every GL object below, so that it outlives them all.
+  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
+  if (!context) return fail(error);
+  const std::unique_ptr<BenchPrograms> programs = BenchPrograms::create(error);
+  if (!programs) return fail(error);
+  const std::unique_ptr<EffectPasses> passes = EffectPasses::create(error);
+  if (!passes) return fail(error);
+
+  RunDescription run;
+  run.renderer = std::string(glText(GL_VERSION)) + " | " + glText(GL_RENDERER);
+  run.warmupFrames = options.warmup;
+  run.frames = options.frames;
+  run.frameStep = frameStep;
+  std::vector<CaseResult> results;
+  for (const BenchCase& benchCase : benchCases()) {
+    if (benchCase.label.find(options.only) == std::string::npos) continue;
+    std::fprintf(stderr, "bench: %s\n", benchCase.label.c_str());
+    CaseResult result;
+    if (!runCase(*session, *programs, *passes, options, frameStep, benchCase, result, error)) return fail(error);
+    results.push_back(result);
+  }
+  if (results.empty()) return fail("no case matches \"" + options.only + "\"");
+  const std::string report = options.json ? formatBenchJson(run, results) : formatBenchTable(run, results);
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  return kExitOk;
+}
+
+}  // namespace ffgl_host

@@ -1,0 +1,33 @@
+#include "tools/ffgl-host/bench/cases.h"
+
+namespace ffgl_host {
+
+namespace {
+
+struct Size {
+  std::uint32_t width, height;
+};
+
+std::string sizeText(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+}  // namespace
+
+std::vector<BenchCase> benchCases() {
+  // Every setting that adds texture reads or covers more of the frame at once.
+  const std::vector<std::string> worst = {"Copies=32",       "Blur Older=1", "Quality=High",
+                                          "Direction=Circle", "Float=1",      "Look=Glow Outline"};
+  std::vector<BenchCase> cases;
+  for (Size size : {Size{640, 360}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1440}, Size{3840, 2160}}) {
+    cases.push_back({"default " + sizeText(size), size.width, size.height, {}});
+  }
+  for (Size size : {Size{1280, 720}, Size{1920, 1080}}) {
+    cases.push_back({"worst " + sizeText(size), size.width, size.height, worst});
+  }
+  for (int copies : {2, 8, 16, 32}) {
+    cases.push_back({"copies " + std::to_string(copies) + " 1920x1080", 1920, 1080,
+                     {"Copies=" + std::to_string(copies)}});
+  }
+  return cases;
+}
+
+}  // namespace ffgl_host

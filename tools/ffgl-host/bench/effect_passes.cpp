@@ -1,0 +1,134 @@
+#include "tools/ffgl-host/bench/effect_passes.h"
+
+#include "effects/cloneweave/capture.glsl.h"
+#include "effects/cloneweave/final.glsl.h"
+#include "effects/cloneweave/look.glsl.h"
+#include "effects/cloneweave/trail.glsl.h"
+#include "fx/gl/gl_procs.h"
+#include "fx/gl/include_expansion.h"
+#include "fx/gl/uniforms.h"
+#include "tools/ffgl-host/bench/mode_folding.h"
+
+namespace ffgl_host {
+
+namespace {
+
+constexpr const char* kLookMarker = "//#include look";
+
+int optionIndex(float value) { return static_cast<int>(value + 0.5f); }
+
+void bindTexture(GLenum unit, GLenum target, GLuint texture) {
+  fx::glProcs.glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, texture);
+}
+
+}  // namespace
+
+PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
+  PassModes modes;
+  modes.matte = optionIndex(settings.subjectKey);
+  modes.background = optionIndex(settings.background);
+  modes.front = optionIndex(settings.frontCopy);
+  modes.look = layout.values.look;
+  modes.order = layout.values.order;
+  return modes;
+}
+
+std::unique_ptr<EffectPasses> EffectPasses::create(std::string& error) {
+  return build(cloneweave::captureSource, fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+               fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource), error);
+}
+
+std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
+  const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
+  const std::string trail =
+      foldModes(fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+                {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
+  const std::string final = foldModes(fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource),
+                                      {{"uMatte", modes.matte},
+                                       {"uBg", modes.background},
+                                       {"uFront", modes.front},
+                                       {"uLook", modes.look},
+                                       {"uOldestFront", modes.order}},
+                                      error);
+  if (capture.empty() || trail.empty() || final.empty()) return nullptr;
+  return build(capture, trail, final, error);
+}
+
+std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, const std::string& trail,
+                                                  const std::string& final, std::string& error) {
+  std::unique_ptr<EffectPasses> passes(new EffectPasses());
+  if (!passes->captureProgram_.build(capture.c_str(), "bench_capture") ||
+      !passes->trailProgram_.build(trail.c_str(), "bench_trail") ||
+      !passes->finalProgram_.build(final.c_str(), "bench_final")) {
+    error = "the effect's programs do not build";
+    return nullptr;
+  }
+  passes->captureUniforms_.locate(passes->captureProgram_);
+  passes->trailUniforms_.locate(passes->trailProgram_);
+  passes->finalUniforms_.locate(passes->finalProgram_);
+  fx::glProcs.glGenVertexArrays(1, &passes->vertexArray_);
+  return passes;
+}
+
+EffectPasses::~EffectPasses() {
+  captureProgram_.release();
+  trailProgram_.release();
+  finalProgram_.release();
+  fx::glProcs.glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& settings) const {
+  scene.bindHistoryTarget();
+  captureProgram_.use();
+  bindTexture(0, GL_TEXTURE_2D, scene.input());
+  const cloneweave::CaptureUniforms& u = captureUniforms_;
+  fx::setUniform(u.in, 0);
+  fx::setUniform(u.maxUV, scene.maxU(), scene.maxV());
+  fx::setUniform(u.matte, optionIndex(settings.subjectKey));
+  fx::setUniform(u.thr, settings.keyThreshold);
+  fx::setUniform(u.soft, settings.keySoftness);
+  fx::glProcs.glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {
+  scene.bindHistoryTarget();
+  trailProgram_.use();
+  bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
+  fx::setUniform(trailUniforms_.hist, 0);
+  trailUniforms_.send(layout.values, layout.table, layout.drawnCopies);
+  fx::glProcs.glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void EffectPasses::drawFinal(const BenchFloors& scene, const EffectSettings& settings,
+                             const FrameLayout& layout) const {
+  scene.output().bind();
+  finalProgram_.use();
+  bindTexture(0, GL_TEXTURE_2D, scene.input());
+  bindTexture(1, GL_TEXTURE_2D, scene.trailTexture());
+  const cloneweave::FinalUniforms& u = finalUniforms_;
+  const cloneweave::FrameValues& values = layout.values;
+  fx::setUniform(u.in, 0);
+  fx::setUniform(u.trail, 1);
+  fx::setUniform(u.maxUV, scene.maxU(), scene.maxV());
+  fx::setUniform(u.matte, optionIndex(settings.subjectKey));
+  fx::setUniform(u.thr, settings.keyThreshold);
+  fx::setUniform(u.soft, settings.keySoftness);
+  fx::setUniform(u.bg, optionIndex(settings.background));
+  fx::setUniform(u.bgColor, settings.backgroundColor[0], settings.backgroundColor[1], settings.backgroundColor[2]);
+  fx::setUniform(u.front, optionIndex(settings.frontCopy));
+  fx::setUniform(u.look, values.look);
+  fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
+  fx::setUniform(u.time, values.time);
+  fx::setUniform(u.oldestFront, values.order);
+  fx::setUniform(u.glow, values.glow);
+  fx::setUniform(u.mix, settings.mix);
+  fx::glProcs.glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  bindTexture(1, GL_TEXTURE_2D, 0);
+  fx::glProcs.glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace ffgl_host

@@ -1,0 +1,59 @@
+// The effect's own three programs, built from its sources as the effect builds
+// them, and drawn one pass at a time with the uniforms the effect sends. A host
+// cannot wait for the plugin's passes one by one; drawn here, each can be timed
+// against the fetch floor of its own pass.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "effects/cloneweave/pass_uniforms.h"
+#include "fx/gl/shader_program.h"
+#include "tools/ffgl-host/bench/cost_model.h"
+#include "tools/ffgl-host/bench/floors.h"
+
+namespace ffgl_host {
+
+// The mode uniforms of a case, valued as the effect sends them.
+struct PassModes {
+  int matte = 0;
+  int background = 0;
+  int front = 0;
+  int look = 0;
+  int order = 0;
+};
+
+PassModes passModes(const EffectSettings& settings, const FrameLayout& layout);
+
+class EffectPasses {
+ public:
+  // Both need the host's context current. `create` builds the programs as the effect
+  // does; `createFolded` builds them with the modes compiled in as constants.
+  static std::unique_ptr<EffectPasses> create(std::string& error);
+  static std::unique_ptr<EffectPasses> createFolded(const PassModes& modes, std::string& error);
+
+  EffectPasses(const EffectPasses&) = delete;
+  EffectPasses& operator=(const EffectPasses&) = delete;
+  ~EffectPasses();
+
+  // Each draws into the target its pass has in the effect, at its size: capture and
+  // trail into a history-sized target, final into the output.
+  void drawCapture(const BenchFloors& scene, const EffectSettings& settings) const;
+  void drawTrail(const BenchFloors& scene, const FrameLayout& layout) const;
+  void drawFinal(const BenchFloors& scene, const EffectSettings& settings, const FrameLayout& layout) const;
+
+ private:
+  EffectPasses() = default;
+  static std::unique_ptr<EffectPasses> build(const std::string& capture, const std::string& trail,
+                                             const std::string& final, std::string& error);
+
+  fx::ShaderProgram captureProgram_;
+  fx::ShaderProgram trailProgram_;
+  fx::ShaderProgram finalProgram_;
+  cloneweave::CaptureUniforms captureUniforms_{};
+  cloneweave::TrailUniforms trailUniforms_{};
+  cloneweave::FinalUniforms finalUniforms_{};
+  GLuint vertexArray_ = 0;
+};
+
+}  // namespace ffgl_host

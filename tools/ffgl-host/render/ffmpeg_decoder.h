@@ -1,0 +1,42 @@
+// A clip decoded by an ffmpeg child process into frames at the render size and
+// rate, premultiplied and bottom row first, as a host uploads them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/ffgl-host/shared/ffmpeg/process.h"
+#include "tools/ffgl-host/shared/frame_source.h"
+
+namespace ffgl_host {
+
+class FfmpegDecoder final : public FrameSource {
+ public:
+  // Starts ffmpeg on `input`. A frameLimit above 0 lets ffmpeg stop after that
+  // many frames. On failure returns null with the reason.
+  static std::unique_ptr<FfmpegDecoder> start(const std::string& input, std::uint32_t width, std::uint32_t height,
+                                              double framesPerSecond, std::uint32_t frameLimit, std::string& error);
+
+  FfmpegDecoder(std::unique_ptr<FfmpegProcess> process, std::uint32_t width, std::uint32_t height,
+                std::uint32_t expectedFrames);
+
+  bool next(hosting::Image& picture) override;
+  std::uint32_t expectedFrames() const override { return expectedFrames_; }
+
+  // Whether ffmpeg read the whole input without an error. When the render took
+  // fewer frames than the clip holds, ffmpeg is stopped and the answer is true.
+  bool finish() override;
+
+ private:
+  std::unique_ptr<FfmpegProcess> process_;
+  std::uint32_t width_, height_;
+  std::uint32_t expectedFrames_;
+  std::vector<std::uint8_t> buffer_;
+  bool ended_ = false;
+};
+
+// The clip's duration in seconds from ffprobe, or 0 when it cannot tell.
+double probeDurationSeconds(const std::string& input);
+
+}  // namespace ffgl_host

@@ -1,0 +1,71 @@
+#include "tools/ffgl-host/shared/render_host.h"
+
+#include <utility>
+
+namespace ffgl_host {
+
+std::unique_ptr<RenderHost> RenderHost::open(const std::string& modulePath, RenderFailure& failure) {
+  std::string error;
+  std::unique_ptr<hosting::Host> session = hosting::Host::open(modulePath, error);
+  if (!session) {
+    failure = {kExitNotAPlugin, error};
+    return nullptr;
+  }
+  const hosting::PluginMetadata& metadata = session->metadata();
+  if (metadata.info.type != ffgl::FF_EFFECT) {
+    failure = {kExitNotAPlugin, modulePath + " is a " + hosting::pluginTypeName(metadata.info.type) +
+                                    " plugin; render and sheet drive effects"};
+    return nullptr;
+  }
+  if (metadata.caps.minimumInputs > 1) {
+    failure = {kExitNotAPlugin, modulePath + " wants " + std::to_string(metadata.caps.minimumInputs) +
+                                    " inputs; render and sheet hand an effect one"};
+    return nullptr;
+  }
+  return std::make_unique<RenderHost>(std::move(session));
+}
+
+RenderHost::RenderHost(std::unique_ptr<hosting::Host> session) : session_(std::move(session)) {}
+
+RenderHost::~RenderHost() {
+  input_.reset();
+  output_.reset();
+  context_.reset();
+}
+
+bool RenderHost::startGl(std::uint32_t width, std::uint32_t height, RenderFailure& failure) {
+  std::string error;
+  context_ = hosting::createHeadlessContext(error);
+  if (context_) output_ = hosting::HostFramebuffer::create(width, height, error);
+  if (output_) input_ = hosting::InputTexture::create(hosting::Image::filled(width, height, {0, 0, 0, 0}), 0, 0, error);
+  if (!input_) {
+    failure = {kExitFailure, error};
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+std::unique_ptr<hosting::PluginInstance> RenderHost::instantiate(RenderFailure& failure) const {
+  std::string error;
+  std::unique_ptr<hosting::PluginInstance> instance = session_->instantiate(width_, height_, error);
+  if (!instance) failure = {kExitPluginRefused, error};
+  return instance;
+}
+
+bool RenderHost::renderFrame(const hosting::PluginInstance& instance, const hosting::Image& input,
+                             const hosting::Transport& transport, hosting::Image& output, RenderFailure& failure) const {
+  if (!input_->upload(input)) {
+    failure = {kExitFailure, "an input frame of the wrong size"};
+    return false;
+  }
+  if (session_->renderFrame(instance, input_->record(), *output_, transport) != ffgl::FF_SUCCESS) {
+    failure = {kExitFailure, "the plugin failed FF_PROCESS_OPENGL"};
+    return false;
+  }
+  output = output_->read();
+  return true;
+}
+
+}  // namespace ffgl_host

@@ -1,0 +1,52 @@
+// The host side of a render: one FFGL 2.x effect module, a headless GL context, the
+// host's output framebuffer and input texture at the render size, and the calls a
+// video host makes for each frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tools/ffgl-host/shared/render_failure.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/host_session.h"
+#include "tools/hosting/input_texture.h"
+#include "tools/hosting/transport.h"
+
+namespace ffgl_host {
+
+class RenderHost {
+ public:
+  // Loads and describes the module and checks that it is an effect that takes one
+  // input. No GL yet, so a wrong module is reported quickly.
+  static std::unique_ptr<RenderHost> open(const std::string& modulePath, RenderFailure& failure);
+
+  explicit RenderHost(std::unique_ptr<hosting::Host> session);
+  RenderHost(const RenderHost&) = delete;
+  RenderHost& operator=(const RenderHost&) = delete;
+  // The GL objects go first, while the context is still there; the module last.
+  ~RenderHost();
+
+  const hosting::PluginMetadata& metadata() const { return session_->metadata(); }
+
+  // Creates the context, the output framebuffer and the input texture.
+  bool startGl(std::uint32_t width, std::uint32_t height, RenderFailure& failure);
+
+  // FF_INSTANTIATE_GL at the render size. The instance must be gone before this
+  // host is.
+  std::unique_ptr<hosting::PluginInstance> instantiate(RenderFailure& failure) const;
+
+  // Uploads `input`, sends time and tempo, processes the frame into the output
+  // framebuffer and reads it back, bottom row first.
+  bool renderFrame(const hosting::PluginInstance& instance, const hosting::Image& input, const hosting::Transport& transport,
+                   hosting::Image& output, RenderFailure& failure) const;
+
+ private:
+  std::unique_ptr<hosting::Host> session_;
+  std::unique_ptr<hosting::GlContext> context_;
+  std::unique_ptr<hosting::HostFramebuffer> output_;
+  std::unique_ptr<hosting::InputTexture> input_;
+  std::uint32_t width_ = 0, height_ = 0;
+};
+
+}  // namespace ffgl_host

@@ -1,0 +1,165 @@
+// `ffgl-host snapshot`: drives one instance through a run of frames of the
+// synthetic scene as a host would, checks that every frame succeeds and leaves the
+// host's GL state as it found it, and writes the last frame's output picture.
+// With ORVAN_FIXED_DT set the run is deterministic, so two builds of a plugin (say
+// the Linux module and the Windows DLL) can be compared pixel by pixel.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/ffgl-host/shared/parameter_assignment.h"
+#include "tools/ffgl-host/shared/synthetic_scene.h"
+#include "tools/ffgl-host/snapshot/pam_file.h"
+#include "tools/ffgl-host/verbs.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/gl_state.h"
+#include "tools/hosting/host_session.h"
+#include "tools/hosting/input_texture.h"
+#include "tools/hosting/transport.h"
+
+namespace ffgl_host {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ffgl-host snapshot --out FILE.pam [--input-out FILE.pam] [--frames N] [--size WxH]\n"
+    "                         [--set NAME=VALUE]... [module]\n";
+constexpr double kFramesPerSecond = 30.0;
+constexpr float kBeatsPerMinute = 120.0f;
+
+struct SnapshotOptions {
+  std::string modulePath;
+  std::string outputPath;
+  std::string inputPath;  // where the last input picture goes, if anywhere
+  std::uint32_t frames = 30;
+  std::uint32_t width = 160;
+  std::uint32_t height = 90;
+  std::vector<std::string> assignments;
+};
+
+bool parseCount(const std::string& text, std::uint32_t& count) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value == 0 || value > 100000) return false;
+  count = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool parseOptions(const VerbInput& input, SnapshotOptions& options) {
+  const std::vector<std::string>& words = input.arguments;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const bool hasValue = i + 1 < words.size();
+    if (word == "--out" && hasValue) {
+      options.outputPath = words[++i];
+    } else if (word == "--input-out" && hasValue) {
+      options.inputPath = words[++i];
+    } else if (word == "--frames" && hasValue) {
+      if (!parseCount(words[++i], options.frames)) return false;
+    } else if (word == "--size" && hasValue) {
+      const std::string size = words[++i];
+      const std::size_t x = size.find('x');
+      if (x == std::string::npos || !parseCount(size.substr(0, x), options.width) ||
+          !parseCount(size.substr(x + 1), options.height)) {
+        return false;
+      }
+    } else if (word == "--set" && hasValue) {
+      options.assignments.push_back(words[++i]);
+    } else if (word.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      positional.push_back(word);
+    }
+  }
+  if (positional.size() > 1 || options.outputPath.empty()) return false;
+  options.modulePath = positional.empty() ? input.defaultModule : positional[0];
+  return true;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "ffgl-host snapshot: %s\n", message.c_str());
+  return kExitFailure;
+}
+
+const char* glText(GLenum name) {
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text ? text : "?";
+}
+
+}  // namespace
+
+int runSnapshot(const VerbInput& input) {
+  SnapshotOptions options;
+  if (!parseOptions(input, options)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return kExitUsage;
+  }
+  std::string error;
+  const std::unique_ptr<hosting::Host> session = hosting::Host::open(options.modulePath, error);
+  if (!session) return fail(error);
+  std::vector<ParameterAssignment> assignments;
+  for (const std::string& text : options.assignments) {
+    ParameterAssignment assignment;
+    if (!parseParameterAssignment(text, session->metadata().parameters, assignment, error)) return fail(error);
+    assignments.push_back(assignment);
+  }
+
+  // Declared first so that it outlives, and is current for, every GL object below.
+  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
+  if (!context) return fail(error);
+  std::printf("GL %s | %s\n", glText(GL_VERSION), glText(GL_RENDERER));
+
+  std::unique_ptr<hosting::PluginInstance> instance = session->instantiate(options.width, options.height, error);
+  if (!instance) return fail(error);
+  for (const ParameterAssignment& assignment : assignments) {
+    if (instance->setFloat(assignment.index, assignment.value) != ffgl::FF_SUCCESS) {
+      return fail("the plugin refused parameter " + std::to_string(assignment.index));
+    }
+    const std::string& name = session->metadata().parameters[assignment.index].name;
+    std::printf("%s = %s\n", name.c_str(), instance->display(assignment.index).value_or("?").c_str());
+  }
+
+  const std::unique_ptr<hosting::HostFramebuffer> output =
+      hosting::HostFramebuffer::create(options.width, options.height, error);
+  if (!output) return fail(error);
+  const std::unique_ptr<hosting::InputTexture> picture =
+      hosting::InputTexture::create(syntheticSubjectFrame(options.width, options.height, 0), 0, 0, error);
+  if (!picture) return fail(error);
+
+  hosting::Image scene;
+  for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
+    scene = syntheticSubjectFrame(options.width, options.height, frame);
+    if (!picture->upload(scene)) {
+      return fail("cannot upload frame " + std::to_string(frame));
+    }
+    output->bind();
+    const hosting::GlStateSnapshot before = hosting::captureGlState();
+    const hosting::Transport transport = hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute);
+    if (session->renderFrame(*instance, picture->record(), *output, transport) != ffgl::FF_SUCCESS) {
+      return fail("frame " + std::to_string(frame) + " failed");
+    }
+    const hosting::GlStateSnapshot after = hosting::captureGlState();
+    if (after != before) {
+      return fail("frame " + std::to_string(frame) + " left GL state changed:\n" +
+                  hosting::describeDifferences(before, after));
+    }
+  }
+  std::printf("%u frames at %ux%u: every frame succeeded and restored the GL state\n", options.frames, options.width,
+              options.height);
+
+  if (!writePam(options.outputPath, output->read(), error)) return fail(error);
+  std::printf("last frame written to %s\n", options.outputPath.c_str());
+  if (!options.inputPath.empty()) {
+    if (!writePam(options.inputPath, scene, error)) return fail(error);
+    std::printf("its input written to %s\n", options.inputPath.c_str());
+  }
+
+  if (instance->deinstantiate() != ffgl::FF_SUCCESS) return fail("the plugin refused to deinstantiate");
+  std::printf("instance released\n");
+  return kExitOk;
+}
+
+}  // namespace ffgl_host
