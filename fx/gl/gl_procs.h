@@ -5,7 +5,7 @@
 
 namespace fx {
 
-// The 68 entry points in load order. All are required, including the ones nothing
+// The 72 entry points in load order. All are required, including the ones nothing
 // calls: a context that lacks any of them is not one this plugin trusts.
 #define FX_GL_PROCS(X)                                         \
   X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                   \
@@ -75,7 +75,11 @@ namespace fx {
   X(PFNGLFENCESYNCPROC, glFenceSync)                           \
   X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync)                 \
   X(PFNGLDELETESYNCPROC, glDeleteSync)                         \
-  X(PFNGLGETSTRINGIPROC, glGetStringi)
+  X(PFNGLGETSTRINGIPROC, glGetStringi)                         \
+  X(PFNGLGENSAMPLERSPROC, glGenSamplers)                       \
+  X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                 \
+  X(PFNGLBINDSAMPLERPROC, glBindSampler)                       \
+  X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)
 
 struct GlProcs {
 #define FX_GL_PROC_MEMBER(type, name) type name = nullptr;
@@ -83,7 +87,7 @@ struct GlProcs {
 #undef FX_GL_PROC_MEMBER
 };
 
-constexpr int kGlProcCount = 68;
+constexpr int kGlProcCount = 72;
 
 // Process-wide: every instance of the plugin draws in contexts of the same host,
 // so one table serves them all.
@@ -94,7 +98,7 @@ extern GlProcs glProcs;
 // library's own export.
 void* resolveGlProc(const char* name);
 
-// Fills glProcs; 0 when all 68 resolved, 1 when any is missing. Once a load is
+// Fills glProcs; 0 when all 72 resolved, 1 when any is missing. Once a load is
 // complete, later calls return 0 without touching the table.
 int loadGlProcs();
 

@@ -30,7 +30,7 @@ if [ "${1:-}" = "--in-display" ]; then
   fi
   run() { timeout 300 wine "$@"; }
 
-  echo "== loader: all 68 GL entry points and the opengl32 fallback on a WGL context"
+  echo "== loader: all 72 GL entry points and the opengl32 fallback on a WGL context"
   if run "$win_build/tests/windows/gl_loader_check.exe"; then
     record ok "gl_loader_check"
   else

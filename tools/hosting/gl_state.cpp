@@ -1,6 +1,7 @@
 #include "tools/hosting/gl_state.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "fx/gl/gl_procs.h"
@@ -36,6 +37,17 @@ constexpr EnumName kEnumNames[] = {
     HOST_GL_ENUM_NAME(GL_FRONT), HOST_GL_ENUM_NAME(GL_BACK),
     HOST_GL_ENUM_NAME(GL_FRONT_AND_BACK), HOST_GL_ENUM_NAME(GL_POINT),
     HOST_GL_ENUM_NAME(GL_LINE), HOST_GL_ENUM_NAME(GL_FILL),
+    HOST_GL_ENUM_NAME(GL_NEAREST), HOST_GL_ENUM_NAME(GL_LINEAR),
+    HOST_GL_ENUM_NAME(GL_NEAREST_MIPMAP_NEAREST), HOST_GL_ENUM_NAME(GL_LINEAR_MIPMAP_NEAREST),
+    HOST_GL_ENUM_NAME(GL_NEAREST_MIPMAP_LINEAR), HOST_GL_ENUM_NAME(GL_LINEAR_MIPMAP_LINEAR),
+    HOST_GL_ENUM_NAME(GL_REPEAT), HOST_GL_ENUM_NAME(GL_CLAMP_TO_EDGE),
+    HOST_GL_ENUM_NAME(GL_MIRRORED_REPEAT), HOST_GL_ENUM_NAME(GL_CLAMP_TO_BORDER),
+    HOST_GL_ENUM_NAME(GL_RED), HOST_GL_ENUM_NAME(GL_GREEN), HOST_GL_ENUM_NAME(GL_BLUE),
+    HOST_GL_ENUM_NAME(GL_ALPHA), HOST_GL_ENUM_NAME(GL_NONE),
+    HOST_GL_ENUM_NAME(GL_COLOR_ATTACHMENT0), HOST_GL_ENUM_NAME(GL_COLOR_ATTACHMENT1),
+    HOST_GL_ENUM_NAME(GL_KEEP), HOST_GL_ENUM_NAME(GL_REPLACE), HOST_GL_ENUM_NAME(GL_INCR),
+    HOST_GL_ENUM_NAME(GL_INVERT), HOST_GL_ENUM_NAME(GL_XOR), HOST_GL_ENUM_NAME(GL_COPY),
+    HOST_GL_ENUM_NAME(GL_COPY_INVERTED), HOST_GL_ENUM_NAME(GL_AND),
 };
 #undef HOST_GL_ENUM_NAME
 
@@ -85,6 +97,13 @@ class Recorder {
 
 std::string formatValue(GlStateEntry::Kind kind, GLint value) {
   if (kind == GlStateEntry::Kind::Boolean) return value ? "true" : "false";
+  if (kind == GlStateEntry::Kind::Float) {
+    float number;
+    std::memcpy(&number, &value, sizeof number);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
+    return text;
+  }
   if (kind == GlStateEntry::Kind::Enum) {
     for (const EnumName& known : kEnumNames) {
       if (known.value == value) return known.name;
@@ -96,16 +115,18 @@ std::string formatValue(GlStateEntry::Kind kind, GLint value) {
   return std::to_string(value);
 }
 
-std::string formatValues(const GlStateEntry& entry) {
-  std::string text;
-  for (std::size_t i = 0; i < entry.values.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += formatValue(entry.kind, entry.values[i]);
-  }
-  return entry.values.size() > 1 ? "(" + text + ")" : text;
-}
+std::string formatValues(const GlStateEntry& entry) { return formatGlValues(entry.kind, entry.values); }
 
 }  // namespace
+
+std::string formatGlValues(GlStateEntry::Kind kind, const std::vector<GLint>& values) {
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += formatValue(kind, values[i]);
+  }
+  return values.size() > 1 ? "(" + text + ")" : text;
+}
 
 bool operator==(const GlStateEntry& a, const GlStateEntry& b) {
   return a.name == b.name && a.kind == b.kind && a.values == b.values;

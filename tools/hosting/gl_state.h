@@ -12,7 +12,7 @@
 namespace hosting {
 
 struct GlStateEntry {
-  enum class Kind { Integer, Boolean, Enum };
+  enum class Kind { Integer, Boolean, Enum, Float };  // Float: the value's bit pattern
   std::string name;
   Kind kind;
   std::vector<GLint> values;
@@ -35,6 +35,9 @@ inline bool operator!=(const GlStateSnapshot& a, const GlStateSnapshot& b) { ret
 // blending, enables, colour and depth masks, depth function, face culling and
 // polygon mode. Reading it leaves the state unchanged.
 GlStateSnapshot captureGlState();
+
+// "value" or "(value, value, ...)", enums by name where known.
+std::string formatGlValues(GlStateEntry::Kind kind, const std::vector<GLint>& values);
 
 // One line per entry that differs, "name: before -> after"; empty when equal.
 std::string describeDifferences(const GlStateSnapshot& before, const GlStateSnapshot& after);
