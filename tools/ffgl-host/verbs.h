@@ -22,5 +22,6 @@ int runSnapshot(const VerbInput& input);
 int runBench(const VerbInput& input);
 int runRender(const VerbInput& input);
 int runSheet(const VerbInput& input);
+int runCheck(const VerbInput& input);
 
 }  // namespace ffgl_host

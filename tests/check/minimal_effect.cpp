@@ -1,0 +1,214 @@
+// The smallest FFGL 2.x effect `ffgl-host check` is proven on: it copies its
+// input into the host's framebuffer with one blit and has two parameters that do
+// nothing. Built three times: as it is (a module that passes every check), with
+// MINIMAL_EFFECT_LEAKS_READ_FRAMEBUFFER (it forgets to put the host's read
+// framebuffer back after the blit) and with MINIMAL_EFFECT_BAD_SHORT_NAME (code 33
+// answers FF_FAIL, a pointer no host can read, when there is no instance).
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "ffgl/ffgl_abi.h"
+#include "fx/gl/gl_procs.h"
+
+#if defined(_WIN32)
+#define FFGL_EXPORT extern "C" __declspec(dllexport)
+#else
+#define FFGL_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+using namespace ffgl;
+
+struct Instance {
+  GLuint readFramebuffer = 0;
+  float amount = 0.5f;
+  float mode = 0.0f;
+};
+
+constexpr FFUInt32 kParameterCount = 2;
+const char* const kParameterNames[kParameterCount] = {"Amount Of Copying", "Mode"};
+const char* const kModeNames[] = {"Copy", "Also Copy", "Copy Again"};
+// The option values are the element indices while the range stays 0 to 1, as many
+// SDK-built plugins publish it, and the first name is one character longer than
+// some hosts copy: check states the one and warns of the other, and still passes.
+constexpr FFUInt32 kModeCount = 3;
+
+const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'X'}, "Minimal Effect", FF_EFFECT};
+const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copies its input", "Test module of ffgl-host check", 0,
+                                                nullptr};
+
+FFMixed uintResult(FFUInt32 value) {
+  FFMixed result;
+  result.PointerValue = nullptr;
+  result.UIntValue = value;
+  return result;
+}
+
+FFMixed pointerResult(const void* pointer) {
+  FFMixed result;
+  result.PointerValue = const_cast<void*>(pointer);
+  return result;
+}
+
+FFMixed floatResult(float value) {
+  FFUInt32 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return uintResult(bits);
+}
+
+float floatOf(FFMixed value) {
+  float result;
+  std::memcpy(&result, &value.UIntValue, sizeof result);
+  return result;
+}
+
+FFMixed instantiate(const FFGLViewportStruct* viewport) {
+  if (!viewport || fx::loadGlProcs() != 0) return uintResult(FF_FAIL);
+  Instance* instance = new (std::nothrow) Instance;
+  if (!instance) return uintResult(FF_FAIL);
+  fx::glProcs.glGenFramebuffers(1, &instance->readFramebuffer);
+  return pointerResult(instance);
+}
+
+FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame) {
+  if (!frame || frame->numInputTextures < 1 || !frame->inputTextures || !frame->inputTextures[0]) return FF_FAIL;
+  const FFGLTextureStruct& input = *frame->inputTextures[0];
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GLint hostReadFramebuffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &hostReadFramebuffer);
+  // A blit is cut by the scissor test and dropped under rasterizer discard.
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  const GLboolean discard = glIsEnabled(GL_RASTERIZER_DISCARD);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_RASTERIZER_DISCARD);
+
+  const fx::GlProcs& gl = fx::glProcs;
+  gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, instance.readFramebuffer);
+  gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, input.Handle, 0);
+  gl.glBlitFramebuffer(0, 0, static_cast<GLint>(input.Width), static_cast<GLint>(input.Height), viewport[0],
+                       viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3], GL_COLOR_BUFFER_BIT,
+                       GL_NEAREST);
+  gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+
+#if !defined(MINIMAL_EFFECT_LEAKS_READ_FRAMEBUFFER)
+  gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(hostReadFramebuffer));
+#endif
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  if (discard) glEnable(GL_RASTERIZER_DISCARD);
+  return FF_SUCCESS;
+}
+
+FFMixed parameterQuery(FFUInt32 code, FFUInt32 index) {
+  if (index >= kParameterCount) return code == FF_GET_PARAMETER_NAME ? pointerResult(nullptr) : uintResult(FF_FAIL);
+  switch (code) {
+    case FF_GET_PARAMETER_NAME: return pointerResult(kParameterNames[index]);
+    case FF_GET_PARAMETER_TYPE: return uintResult(index == 0 ? FF_TYPE_STANDARD : FF_TYPE_OPTION);
+    case FF_GET_PARAMETER_DEFAULT: return floatResult(index == 0 ? 0.5f : 0.0f);
+    case FF_GET_NUM_PARAMETER_ELEMENTS: return uintResult(index == 1 ? kModeCount : 0);
+    default: return uintResult(FF_FAIL);
+  }
+}
+
+// Identifiers are looked up in the module's own table, so a stale or foreign one
+// is refused rather than read through.
+constexpr int kMaximumInstances = 8;
+Instance* liveInstances[kMaximumInstances] = {};
+
+Instance* instanceOf(FFInstanceID id) {
+  for (Instance* instance : liveInstances) {
+    if (id && instance == id) return instance;
+  }
+  return nullptr;
+}
+
+FFMixed addInstance(const FFGLViewportStruct* viewport) {
+  for (Instance*& slot : liveInstances) {
+    if (slot) continue;
+    const FFMixed result = instantiate(viewport);
+    if (result.UIntValue != FF_FAIL) slot = static_cast<Instance*>(result.PointerValue);
+    return result;
+  }
+  return uintResult(FF_FAIL);
+}
+
+FFResult removeInstance(Instance* instance) {
+  if (!instance) return FF_FAIL;
+  for (Instance*& slot : liveInstances) {
+    if (slot == instance) slot = nullptr;
+  }
+  fx::glProcs.glDeleteFramebuffers(1, &instance->readFramebuffer);
+  delete instance;
+  return FF_SUCCESS;
+}
+
+}  // namespace
+
+FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceID id) {
+  Instance* instance = instanceOf(id);
+  switch (code) {
+    case FF_GET_INFO: return pointerResult(&kInfo);
+    case FF_INITIALISE_V2:
+    case FF_DEINITIALISE: return uintResult(FF_SUCCESS);
+    case FF_GET_EXTENDED_INFO: return pointerResult(&kExtendedInfo);
+    case FF_GET_PLUGIN_CAPS:
+      return uintResult(input.UIntValue == FF_CAP_MINIMUM_INPUT_FRAMES || input.UIntValue == FF_CAP_MAXIMUM_INPUT_FRAMES
+                            ? 1
+                            : FF_FALSE);
+    case FF_GET_PLUGIN_SHORT_NAME:
+#if defined(MINIMAL_EFFECT_BAD_SHORT_NAME)
+      if (!instance) return uintResult(FF_FAIL);
+#endif
+      return pointerResult(nullptr);
+    case FF_GET_FILE_PARAMETER_EXTENSION: return pointerResult(nullptr);
+    case FF_GET_NUM_PARAMETERS: return uintResult(kParameterCount);
+    case FF_GET_PARAMETER_NAME:
+    case FF_GET_PARAMETER_TYPE:
+    case FF_GET_PARAMETER_DEFAULT:
+    case FF_GET_NUM_PARAMETER_ELEMENTS: return parameterQuery(code, input.UIntValue);
+    case FF_GET_PARAMETER_ELEMENT_NAME:
+    case FF_GET_PARAMETER_ELEMENT_VALUE: {
+      const auto* query = static_cast<const GetParameterElementNameStruct*>(input.PointerValue);
+      if (!query || query->ParameterNumber != 1 || query->ElementNumber >= kModeCount) {
+        return code == FF_GET_PARAMETER_ELEMENT_NAME ? pointerResult(nullptr) : uintResult(FF_FAIL);
+      }
+      return code == FF_GET_PARAMETER_ELEMENT_NAME ? pointerResult(kModeNames[query->ElementNumber])
+                                                   : floatResult(static_cast<float>(query->ElementNumber));
+    }
+    case FF_GET_RANGE: {
+      auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
+      if (!query || query->parameterNumber >= kParameterCount) return uintResult(FF_FAIL);
+      query->range = {0.0f, 1.0f};
+      return uintResult(FF_SUCCESS);
+    }
+#if defined(MINIMAL_EFFECT_CRASHES_ON_THUMBNAIL)
+    case FF_GET_THUMBNAIL: {
+      // Writes its one-pixel thumbnail without looking at whether the host asked
+      // only for the size (a null buffer).
+      auto* query = static_cast<GetThumbnailStruct*>(input.PointerValue);
+      query->width = query->height = 1;
+      *static_cast<volatile std::uint32_t*>(query->rgbaPixelBuffer) = 0xffffffffu;
+      return uintResult(FF_SUCCESS);
+    }
+#endif
+    case FF_INSTANTIATE_GL: return addInstance(static_cast<const FFGLViewportStruct*>(input.PointerValue));
+    case FF_DEINSTANTIATE_GL: return uintResult(removeInstance(instance));
+    case FF_PROCESS_OPENGL:
+      if (!instance) return uintResult(FF_FAIL);
+      return uintResult(processFrame(*instance, static_cast<const ProcessOpenGLStruct*>(input.PointerValue)));
+    case FF_SET_PARAMETER: {
+      const auto* change = static_cast<const SetParameterStruct*>(input.PointerValue);
+      if (!instance || !change || change->ParameterNumber >= kParameterCount) return uintResult(FF_FAIL);
+      (change->ParameterNumber == 0 ? instance->amount : instance->mode) = floatOf(change->NewParameterValue);
+      return uintResult(FF_SUCCESS);
+    }
+    case FF_GET_PARAMETER:
+      if (!instance || input.UIntValue >= kParameterCount) return uintResult(FF_FAIL);
+      return floatResult(input.UIntValue == 0 ? instance->amount : instance->mode);
+    case FF_SET_BEATINFO:
+    case FF_RESIZE: return uintResult(instance ? FF_SUCCESS : FF_FAIL);
+    default: return uintResult(FF_FAIL);
+  }
+}

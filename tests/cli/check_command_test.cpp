@@ -1,0 +1,64 @@
+// ffgl-host check as a plugin author runs it in CI: a minimal pass-through effect
+// passes; a module that leaks one GL state item, one that
+// answers a code with an unreadable pointer and one that crashes on a code each
+// fail, naming the item or the code.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/cli/command_run.h"
+
+namespace cli_testing {
+namespace {
+
+CommandResult check(const std::string& module) { return runCommand(ORVAN_FFGL_HOST, {"check", module}); }
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(CheckCommand, PassesAPassThroughEffectWithItsWarningAndInformation) {
+  const CommandResult result = check(ORVAN_MINIMAL_EFFECT);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "WARN  parameter 0 \"Amount Of Copying\" is 17 characters long: hosts that copy 16 "
+                              "show \"Amount Of Copyin\""))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "INFO  parameter 1 \"Mode\" publishes the range 0 to 1 but its elements' values run 0 to 2"))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 of two instances interleaved")) << result.out;
+  EXPECT_TRUE(has(result.out, "warnings: 1, failed: 0 -> PASS")) << result.out;
+}
+
+TEST(CheckCommand, NamesTheStateItemAnEffectLeaks) {
+  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_LEAKY);
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "FAIL  from the host's clean state: frame 0 left the host's GL state changed: "
+                              "read framebuffer"))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "-> FAIL")) << result.out;
+}
+
+TEST(CheckCommand, NamesTheCodeThatAnswersAnUnreadablePointer) {
+  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_BAD_POINTER);
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff (FF_FAIL)"))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with a stale instance")) << result.out;
+  EXPECT_TRUE(has(result.out, "failed: 2 -> FAIL")) << result.out;
+}
+
+TEST(CheckCommand, NamesTheCodeThatCrashesAndGoesOn) {
+  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_CRASHING);
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"))
+      << result.out;
+  // The codes after it were still asked.
+  EXPECT_TRUE(has(result.out, "failed: 2 -> FAIL")) << result.out;
+}
+
+TEST(CheckCommand, RefusesAnUnknownOption) {
+  const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"check", "--no-such-option"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_TRUE(has(result.err, "usage: ffgl-host check")) << result.err;
+}
+
+}  // namespace
+}  // namespace cli_testing
