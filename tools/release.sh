@@ -24,7 +24,7 @@ install_missing() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
-install_missing cmake g++ make libegl-dev libgl-dev libopengl-dev g++-mingw-w64-x86-64 python3
+install_missing cmake g++ make libegl-dev libgl-dev libopengl-dev nlohmann-json3-dev g++-mingw-w64-x86-64 python3
 
 build_module() {  # build_module DIR [cmake options...]
   local dir=$1

@@ -85,7 +85,7 @@ install_missing() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
-install_missing g++-mingw-w64-x86-64 wine wine64 xvfb xauth python3 libgl1-mesa-dri
+install_missing g++-mingw-w64-x86-64 nlohmann-json3-dev wine wine64 xvfb xauth python3 libgl1-mesa-dri
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -1,11 +1,16 @@
 #include "tools/ffgl-host/bench/report.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace ffgl_host {
 
 namespace {
+
+// Keys in the order written, so the JSON reads like the table.
+using Json = nlohmann::ordered_json;
 
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -26,26 +31,22 @@ std::string timing(const TimingSummary& t) {
 
 double mebibytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) >= 0x20) out += c;
-  }
-  return out + "\"";
+// Figures to four decimals, as in the table: more would only be noise.
+double rounded(double value) { return std::round(value * 1e4) / 1e4; }
+
+Json jsonTiming(const TimingSummary& t) {
+  return {{"median", rounded(t.median)}, {"p10", rounded(t.p10)}, {"p90", rounded(t.p90)}};
 }
 
-void appendJsonTiming(std::string& out, const char* name, const TimingSummary& t, bool last = false) {
-  appendf(out, "        \"%s\": {\"median\": %.4f, \"p10\": %.4f, \"p90\": %.4f}%s\n", name, t.median, t.p10, t.p90,
-          last ? "" : ",");
+Json jsonPass(const CostModel& m, const PassCost& pass) {
+  return {{"fragmentsPerFrame", std::round(pass.fragments)},
+          {"fragmentsPerOutputPixel", rounded(m.fragmentsPerOutputPixel(pass))},
+          {"readsPerFragment", rounded(pass.readsPerFragment)},
+          {"readsPerOutputPixel", rounded(m.readsPerOutputPixel(pass))}};
 }
 
-void appendJsonPass(std::string& out, const char* name, const CostModel& m, const PassCost& pass, bool last = false) {
-  appendf(out,
-          "        \"%s\": {\"fragmentsPerFrame\": %.0f, \"fragmentsPerOutputPixel\": %.4f, "
-          "\"readsPerFragment\": %.4f, \"readsPerOutputPixel\": %.4f}%s\n",
-          name, pass.fragments, m.fragmentsPerOutputPixel(pass), pass.readsPerFragment, m.readsPerOutputPixel(pass),
-          last ? "" : ",");
+Json jsonRatios(double capture, double trail, double final) {
+  return {{"capture", rounded(capture)}, {"trail", rounded(trail)}, {"final", rounded(final)}};
 }
 
 }  // namespace
@@ -103,62 +104,58 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
 }
 
 std::string formatBenchJson(const RunDescription& run, const std::vector<CaseResult>& results) {
-  std::string out = "{\n";
-  appendf(out, "  \"renderer\": %s,\n", jsonText(run.renderer).c_str());
-  appendf(out, "  \"warmupFrames\": %d,\n  \"frames\": %d,\n  \"frameStepSeconds\": %.6g,\n", run.warmupFrames,
-          run.frames, run.frameStep);
-  out += "  \"cases\": [\n";
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const CaseResult& r = results[i];
+  Json cases = Json::array();
+  for (const CaseResult& r : results) {
     const CostModel& m = r.model;
-    out += "    {\n";
-    appendf(out, "      \"label\": %s,\n", jsonText(r.benchCase.label).c_str());
-    appendf(out, "      \"width\": %u,\n      \"height\": %u,\n", r.benchCase.width, r.benchCase.height);
-    out += "      \"settings\": [";
-    for (std::size_t a = 0; a < r.benchCase.assignments.size(); ++a) {
-      out += (a ? ", " : "") + jsonText(r.benchCase.assignments[a]);
-    }
-    out += "],\n      \"milliseconds\": {\n";
-    appendJsonTiming(out, "plugin", r.plugin);
-    appendJsonTiming(out, "copy", r.copy);
-    appendJsonTiming(out, "captureFloor", r.captureFloor);
-    appendJsonTiming(out, "trailFloor", r.trailFloor);
-    appendJsonTiming(out, "finalFloor", r.finalFloor);
-    appendJsonTiming(out, "floorSum", r.floorSum);
-    appendJsonTiming(out, "capturePass", r.capturePass);
-    appendJsonTiming(out, "trailPass", r.trailPass);
-    appendJsonTiming(out, "finalPass", r.finalPass);
-    appendJsonTiming(out, "captureFolded", r.captureFolded);
-    appendJsonTiming(out, "trailFolded", r.trailFolded);
-    appendJsonTiming(out, "finalFolded", r.finalFolded, true);
-    out += "      },\n";
-    appendf(out, "      \"pluginToCopy\": %.4f,\n      \"pluginToFloor\": %.4f,\n", r.pluginToCopy(),
-            r.pluginToFloor());
-    appendf(out, "      \"passToFloor\": {\"capture\": %.4f, \"trail\": %.4f, \"final\": %.4f},\n",
-            CaseResult::ratio(r.capturePass, r.captureFloor), CaseResult::ratio(r.trailPass, r.trailFloor),
-            CaseResult::ratio(r.finalPass, r.finalFloor));
-    appendf(out, "      \"foldedToFloor\": {\"capture\": %.4f, \"trail\": %.4f, \"final\": %.4f},\n",
-            CaseResult::ratio(r.captureFolded, r.captureFloor), CaseResult::ratio(r.trailFolded, r.trailFloor),
-            CaseResult::ratio(r.finalFolded, r.finalFloor));
-    appendf(out, "      \"passToFolded\": {\"capture\": %.4f, \"trail\": %.4f, \"final\": %.4f},\n",
-            CaseResult::ratio(r.capturePass, r.captureFolded), CaseResult::ratio(r.trailPass, r.trailFolded),
-            CaseResult::ratio(r.finalPass, r.finalFolded));
-    out += "      \"model\": {\n";
-    appendf(out, "        \"historyWidth\": %d,\n        \"historyHeight\": %d,\n        \"layers\": %d,\n",
-            m.historyWidth, m.historyHeight, m.layers);
-    appendf(out, "        \"historyBytes\": %llu,\n        \"trailBytes\": %llu,\n",
-            static_cast<unsigned long long>(m.historyBytes()), static_cast<unsigned long long>(m.trailBytes()));
-    appendf(out, "        \"drawnCopies\": %d,\n        \"capturesPerFrame\": %.4f,\n", m.drawnCopies,
-            m.capturesPerFrame);
-    appendJsonPass(out, "capture", m, m.capture);
-    appendJsonPass(out, "trail", m, m.trail);
-    appendJsonPass(out, "final", m, m.final);
-    appendf(out, "        \"readsPerOutputPixel\": %.4f\n", m.totalReadsPerOutputPixel());
-    out += "      }\n";
-    out += i + 1 < results.size() ? "    },\n" : "    }\n";
+    cases.push_back({
+        {"label", r.benchCase.label},
+        {"width", r.benchCase.width},
+        {"height", r.benchCase.height},
+        {"settings", r.benchCase.assignments},
+        {"milliseconds",
+         {{"plugin", jsonTiming(r.plugin)},
+          {"copy", jsonTiming(r.copy)},
+          {"captureFloor", jsonTiming(r.captureFloor)},
+          {"trailFloor", jsonTiming(r.trailFloor)},
+          {"finalFloor", jsonTiming(r.finalFloor)},
+          {"floorSum", jsonTiming(r.floorSum)},
+          {"capturePass", jsonTiming(r.capturePass)},
+          {"trailPass", jsonTiming(r.trailPass)},
+          {"finalPass", jsonTiming(r.finalPass)},
+          {"captureFolded", jsonTiming(r.captureFolded)},
+          {"trailFolded", jsonTiming(r.trailFolded)},
+          {"finalFolded", jsonTiming(r.finalFolded)}}},
+        {"pluginToCopy", rounded(r.pluginToCopy())},
+        {"pluginToFloor", rounded(r.pluginToFloor())},
+        {"passToFloor",
+         jsonRatios(CaseResult::ratio(r.capturePass, r.captureFloor), CaseResult::ratio(r.trailPass, r.trailFloor),
+                    CaseResult::ratio(r.finalPass, r.finalFloor))},
+        {"foldedToFloor",
+         jsonRatios(CaseResult::ratio(r.captureFolded, r.captureFloor), CaseResult::ratio(r.trailFolded, r.trailFloor),
+                    CaseResult::ratio(r.finalFolded, r.finalFloor))},
+        {"passToFolded",
+         jsonRatios(CaseResult::ratio(r.capturePass, r.captureFolded), CaseResult::ratio(r.trailPass, r.trailFolded),
+                    CaseResult::ratio(r.finalPass, r.finalFolded))},
+        {"model",
+         {{"historyWidth", m.historyWidth},
+          {"historyHeight", m.historyHeight},
+          {"layers", m.layers},
+          {"historyBytes", m.historyBytes()},
+          {"trailBytes", m.trailBytes()},
+          {"drawnCopies", m.drawnCopies},
+          {"capturesPerFrame", rounded(m.capturesPerFrame)},
+          {"capture", jsonPass(m, m.capture)},
+          {"trail", jsonPass(m, m.trail)},
+          {"final", jsonPass(m, m.final)},
+          {"readsPerOutputPixel", rounded(m.totalReadsPerOutputPixel())}}},
+    });
   }
-  out += "  ]\n}\n";
-  return out;
+  const Json report = {{"renderer", run.renderer},
+                       {"warmupFrames", run.warmupFrames},
+                       {"frames", run.frames},
+                       {"frameStepSeconds", rounded(run.frameStep)},
+                       {"cases", cases}};
+  return report.dump(2) + "\n";
 }
 
 }  // namespace ffgl_host
