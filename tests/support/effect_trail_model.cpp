@@ -39,20 +39,50 @@ double axisCoverage(double u, int first, int size, std::uint32_t sourceTexels, s
   return (1.0 - g) * historyTexel(j0) + g * historyTexel(j0 + 1.0);
 }
 
-double coverage(const DrawnSquare& drawn, double u, double v) {
+// The point of the square's source picture that lands at output coordinate (u, v);
+// false where a delayed copy is outside its own frame (the live picture is the frame).
+bool sourcePoint(const DrawnSquare& drawn, double u, double v, double& px, double& py) {
   const CopyPlacement& c = drawn.placement;
-  double px = (u - c.offsetX - c.pivotX) * drawn.aspect;
-  double py = v - c.offsetY - c.pivotY;
+  px = (u - c.offsetX - c.pivotX) * drawn.aspect;
+  py = v - c.offsetY - c.pivotY;
   const double cs = std::cos(-c.rotation), sn = std::sin(-c.rotation);
   const double rx = cs * px - sn * py;
   const double ry = sn * px + cs * py;
   const double scale = std::max(c.scale, 0.05);
   px = rx / drawn.aspect / scale + c.pivotX;
   py = ry / scale + c.pivotY;
-  // A delayed copy is empty outside its own frame; the live picture is the frame.
-  if (drawn.historyWidth != 0 && (px < 0.0 || py < 0.0 || px > 1.0 || py > 1.0)) return 0.0;
+  return drawn.historyWidth == 0 || (px >= 0.0 && py >= 0.0 && px <= 1.0 && py <= 1.0);
+}
+
+// Coverage at a point of the source picture, as one (unblurred) read gives it.
+double coverageAt(const DrawnSquare& drawn, double px, double py) {
   return axisCoverage(px, drawn.square.x, drawn.square.size, drawn.sourceWidth, drawn.historyWidth) *
          axisCoverage(py, drawn.square.y, drawn.square.size, drawn.sourceHeight, drawn.historyHeight);
+}
+
+// With a blur, the centre weighs 0.36 and the four diagonal taps 0.16 each.
+double blurredCoverageAt(const DrawnSquare& drawn, double px, double py) {
+  const double centre = coverageAt(drawn, px, py);
+  if (drawn.blurTexels <= 0.0) return centre;
+  const double dx = drawn.blurTexels / drawn.historyWidth, dy = drawn.blurTexels / drawn.historyHeight;
+  return 0.36 * centre + 0.16 * (coverageAt(drawn, px + dx, py + dy) + coverageAt(drawn, px - dx, py + dy) +
+                                 coverageAt(drawn, px + dx, py - dy) + coverageAt(drawn, px - dx, py - dy));
+}
+
+double coverage(const DrawnSquare& drawn, double u, double v) {
+  double px = 0.0, py = 0.0;
+  return sourcePoint(drawn, u, v, px, py) ? blurredCoverageAt(drawn, px, py) : 0.0;
+}
+
+// How strongly an outline shows at (u, v): the difference of the matte across 1.5
+// texels in x and in y, unblurred, times 2.5, at most 1.
+double edgeStrength(const DrawnSquare& drawn, double u, double v) {
+  double px = 0.0, py = 0.0;
+  if (!sourcePoint(drawn, u, v, px, py)) return 0.0;
+  const double ex = 1.5 / drawn.historyWidth, ey = 1.5 / drawn.historyHeight;
+  const double ax = drawn.matte * (coverageAt(drawn, px + ex, py) - coverageAt(drawn, px - ex, py));
+  const double ay = drawn.matte * (coverageAt(drawn, px, py + ey) - coverageAt(drawn, px, py - ey));
+  return std::clamp(std::hypot(ax, ay) * 2.5, 0.0, 1.0);
 }
 
 Colour scaled(const Colour& colour, double factor) {
@@ -70,22 +100,65 @@ int largestDifference(hosting::Rgba8 a, hosting::Rgba8 b) {
   return largest;
 }
 
+std::uint32_t historyWidthOf(const TrailScene& scene) { return scene.historyWidth ? scene.historyWidth : scene.width; }
+std::uint32_t historyHeightOf(const TrailScene& scene) {
+  return scene.historyHeight ? scene.historyHeight : scene.height;
+}
+
+// The colour "Original" gives copy j of `copyCount` of a keyed colour.
+Colour originalLook(const Colour& keyed, int j, int copyCount, float fade) {
+  const double age = static_cast<double>(j) / copyCount;
+  const double alpha = keyed[3] * std::pow(static_cast<double>(1.0f - 0.9f * fade), j);
+  Colour colour{0.0, 0.0, 0.0, alpha};
+  for (int c = 0; c < 3; ++c) {
+    const double straight = keyed[3] > 0.0 ? keyed[c] / keyed[3] : 0.0;
+    colour[c] = std::clamp(straight * (1.0 - 0.28 * age), 0.0, 1.0) * alpha;
+  }
+  return colour;
+}
+
 DrawnSquare copyOf(const TrailScene& scene, int j, int sourceFrame) {
   DrawnSquare drawn;
   drawn.square = scene.squareOf(sourceFrame);
   drawn.sourceWidth = scene.inputWidth;
   drawn.sourceHeight = scene.inputHeight;
-  drawn.historyWidth = scene.width;
-  drawn.historyHeight = scene.height;
+  drawn.historyWidth = historyWidthOf(scene);
+  drawn.historyHeight = historyHeightOf(scene);
   drawn.placement = copyPlacement(scene.layout, j);
   drawn.aspect = scene.layout.aspect;
-  drawn.colour = originalLookColour(drawn.square.colour, j, scene.layout.copyCount, scene.fade);
+  const Colour keyed = keyedColour(colourOf(drawn.square.colour), scene.key);
+  drawn.matte = keyed[3];
+  // The blur reaches further the older the copy; it starts above 0.3 texels.
+  const float age = static_cast<float>(j) / static_cast<float>(scene.layout.copyCount);
+  const float reach = scene.blur * age * 6.0f;
+  drawn.blurTexels = reach > 0.3f ? reach : 0.0;
+  drawn.outline = scene.outline;
+  if (scene.outline) {
+    const double alpha = std::pow(static_cast<double>(1.0f - 0.9f * scene.fade), j);
+    drawn.colour = {std::clamp(scene.tint[0], 0.0, 1.0) * alpha, std::clamp(scene.tint[1], 0.0, 1.0) * alpha,
+                    std::clamp(scene.tint[2], 0.0, 1.0) * alpha, alpha};
+  } else {
+    drawn.colour = originalLook(keyed, j, scene.layout.copyCount, scene.fade);
+  }
   return drawn;
+}
+
+double smoothstep(double edge0, double edge1, double x) {
+  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// The straight colour of a premultiplied one; transparent black at alpha 1e-5 or less.
+Colour straightOf(const Colour& colour) {
+  if (colour[3] <= 1e-5) return {0.0, 0.0, 0.0, 0.0};
+  return {colour[0] / colour[3], colour[1] / colour[3], colour[2] / colour[3], colour[3]};
 }
 
 }  // namespace
 
-Colour colourOf(hosting::Rgba8 bytes) { return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0}; }
+Colour colourOf(hosting::Rgba8 bytes) {
+  return {bytes[0] / 255.0, bytes[1] / 255.0, bytes[2] / 255.0, bytes[3] / 255.0};
+}
 
 hosting::Rgba8 bytesOf(const Colour& colour) {
   hosting::Rgba8 bytes;
@@ -153,6 +226,9 @@ CopyPlacement copyPlacement(const LayoutInputs& in, int j) {
       x = h * side * s;
       break;
   }
+  if (in.floatAmount > 0.0f) {
+    y += std::sin(1.3f * in.time + 0.9f * jf) * in.floatAmount * 0.025f * in.aspect + 0.01f * in.floatAmount * jf;
+  }
   placement.offsetX = x;
   placement.offsetY = y;
   placement.rotation = rotation;
@@ -168,7 +244,9 @@ std::array<double, 2> placedPoint(const CopyPlacement& c, double aspect, double 
 }
 
 Colour sampledColour(const DrawnSquare& drawn, double u, double v) {
-  return scaled(drawn.colour, coverage(drawn, u, v));
+  const double covered = coverage(drawn, u, v);
+  if (drawn.historyWidth != 0 && covered * drawn.matte <= 0.002) return {0.0, 0.0, 0.0, 0.0};
+  return scaled(drawn.colour, drawn.outline ? edgeStrength(drawn, u, v) : covered);
 }
 
 ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const BackgroundOf& background,
@@ -183,7 +261,7 @@ ExpectedPicture expectPicture(std::uint32_t width, std::uint32_t height, const B
       pixel = background(u, v);
       for (std::size_t i = 0; i < bottomToTop.size(); ++i) {
         covered[i] = coverage(bottomToTop[i], u, v);
-        if (covered[i] > 0.0) pixel = over(scaled(bottomToTop[i].colour, covered[i]), pixel);
+        if (covered[i] > 0.0) pixel = over(sampledColour(bottomToTop[i], u, v), pixel);
       }
       for (std::size_t i = bottomToTop.size(); i-- > 0;) {
         if (covered[i] >= kWhole) {
@@ -236,16 +314,28 @@ int ExpectedRing::frameAtAge(int age) const {
 }
 
 Colour originalLookColour(hosting::Rgba8 square, int j, int copyCount, float fade) {
-  const Colour own = colourOf(square);
-  const double age = static_cast<double>(j) / copyCount;
-  const double fadeBase = 1.0f - 0.9f * fade;
-  const double alpha = own[3] * std::pow(fadeBase, j);
-  Colour colour{0.0, 0.0, 0.0, alpha};
-  for (int c = 0; c < 3; ++c) {
-    const double straight = own[3] > 0.0 ? own[c] / own[3] : 0.0;
-    colour[c] = std::clamp(straight * (1.0 - 0.28 * age), 0.0, 1.0) * alpha;
-  }
-  return colour;
+  return originalLook(colourOf(square), j, copyCount, fade);
+}
+
+double matteOf(const Colour& colour, const SubjectKey& key) {
+  if (key.mode == 5) return 1.0;
+  const Colour c = straightOf(colour);
+  const double luma = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+  const double t = key.threshold, s = key.softness;
+  double m = 1.0;
+  if (key.mode == 1) m = smoothstep(t - s, t + s + 1e-4, luma);
+  if (key.mode == 2) m = 1.0 - smoothstep(t - s, t + s + 1e-4, luma);
+  if (key.mode == 3) m = 1.0 - smoothstep(t, t + s + 1e-4, c[1] - std::max(c[0], c[2]));
+  if (key.mode == 4) m = 1.0 - smoothstep(t, t + s + 1e-4, c[2] - std::max(c[0], c[1]));
+  return m * c[3];
+}
+
+Colour keyedColour(const Colour& colour, const SubjectKey& key) {
+  Colour c = straightOf(colour);
+  if (key.mode == 3) c[1] = std::min(c[1], std::max(c[0], c[2]));
+  if (key.mode == 4) c[2] = std::min(c[2], std::max(c[0], c[1]));
+  const double m = matteOf(colour, key);
+  return {c[0] * m, c[1] * m, c[2] * m, m};
 }
 
 namespace {
@@ -256,37 +346,81 @@ DrawnSquare livePicture(const TrailScene& scene, int frame) {
   live.sourceWidth = scene.inputWidth;
   live.sourceHeight = scene.inputHeight;
   live.aspect = scene.layout.aspect;
-  live.colour = colourOf(live.square.colour);
+  live.colour = keyedColour(colourOf(live.square.colour), scene.key);
   return live;
 }
 
-}  // namespace
-
-std::vector<DrawnSquare> trailLayers(const TrailScene& scene, const ExpectedRing& ring, int frame) {
-  const DrawnSquare live = livePicture(scene, frame);
+// The delayed copies bottom first: the oldest first for "Newest In Front", the
+// newest first for "Oldest In Front".
+std::vector<DrawnSquare> delayedCopies(const TrailScene& scene, const ExpectedRing& ring) {
   std::vector<DrawnSquare> copies;  // newest first
   if (ring.size() > 1) {
     for (int j = 1; j < scene.layout.copyCount; ++j)
       copies.push_back(copyOf(scene, j, ring.frameAtAge(j * scene.stride)));
   }
-  std::vector<DrawnSquare> layers;
+  if (scene.order == 0) std::reverse(copies.begin(), copies.end());
+  return copies;
+}
+
+// A picture sampled at texture coordinate (u, v) with linear filtering and clamp-to-edge.
+Colour sampleLinear(const ExpectedPicture& picture, double u, double v) {
+  const double sx = u * picture.width - 0.5, sy = v * picture.height - 0.5;
+  const double x0 = std::floor(sx), y0 = std::floor(sy);
+  const double fx = sx - x0, fy = sy - y0;
+  auto texel = [&](double x, double y) {
+    return picture.at(static_cast<std::uint32_t>(std::clamp(x, 0.0, picture.width - 1.0)),
+                      static_cast<std::uint32_t>(std::clamp(y, 0.0, picture.height - 1.0)));
+  };
+  Colour colour{};
+  for (int c = 0; c < 4; ++c) {
+    colour[c] = (1.0 - fy) * ((1.0 - fx) * texel(x0, y0)[c] + fx * texel(x0 + 1.0, y0)[c]) +
+                fy * ((1.0 - fx) * texel(x0, y0 + 1.0)[c] + fx * texel(x0 + 1.0, y0 + 1.0)[c]);
+  }
+  return colour;
+}
+
+}  // namespace
+
+std::vector<DrawnSquare> trailLayers(const TrailScene& scene, const ExpectedRing& ring, int frame) {
+  std::vector<DrawnSquare> layers = delayedCopies(scene, ring);
+  const DrawnSquare live = livePicture(scene, frame);
   if (scene.order == 0) {
-    layers.assign(copies.rbegin(), copies.rend());
     layers.push_back(live);
   } else {
-    layers.push_back(live);
-    layers.insert(layers.end(), copies.begin(), copies.end());
+    layers.insert(layers.begin(), live);
   }
   return layers;
 }
 
 ExpectedPicture expectTrail(const TrailScene& scene, const ExpectedRing& ring, int frame) {
   const DrawnSquare live = livePicture(scene, frame);
+  DrawnSquare input = live;
+  input.colour = colourOf(live.square.colour);
   const auto inputWithoutSubject = [&](double u, double v) {
-    const Colour source = sampledColour(live, u, v);
-    return scaled(source, 1.0 - source[3]);
+    const Colour source = sampledColour(input, u, v);
+    return scaled(source, 1.0 - matteOf(source, scene.key));
   };
-  return expectPicture(scene.width, scene.height, inputWithoutSubject, trailLayers(scene, ring, frame));
+  const std::uint32_t historyWidth = historyWidthOf(scene), historyHeight = historyHeightOf(scene);
+  if (historyWidth == scene.width && historyHeight == scene.height) {
+    return expectPicture(scene.width, scene.height, inputWithoutSubject, trailLayers(scene, ring, frame));
+  }
+  // The copies are composited at the history's size into an 8-bit target, which the
+  // final pass magnifies to the output with linear filtering.
+  ExpectedPicture trail = expectPicture(
+      historyWidth, historyHeight, [](double, double) { return Colour{}; }, delayedCopies(scene, ring));
+  for (Colour& texel : trail.pixels) texel = colourOf(bytesOf(texel));
+  ExpectedPicture picture{scene.width, scene.height, std::vector<Colour>(std::size_t{scene.width} * scene.height),
+                          trail.visible};
+  for (std::uint32_t y = 0; y < scene.height; ++y) {
+    for (std::uint32_t x = 0; x < scene.width; ++x) {
+      const double u = (x + 0.5) / scene.width, v = (y + 0.5) / scene.height;
+      const Colour copies = sampleLinear(trail, u, v), front = sampledColour(live, u, v);
+      const Colour background = inputWithoutSubject(u, v);
+      picture.at(x, y) =
+          scene.order == 0 ? over(front, over(copies, background)) : over(copies, over(front, background));
+    }
+  }
+  return picture;
 }
 
 }  // namespace testing_support
