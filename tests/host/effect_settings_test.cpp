@@ -106,7 +106,9 @@ struct OptionCase {
 void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
 
 const OptionCase kOptions[] = {
-    {"SubjectKey", param::kSubjectKey, 1.6f, 2.0f, 1.0f, {}},                    // "Dark Subject", not "Bright Subject"
+    // "Dark Subject", not "Bright Subject"; over the input background the two would
+    // show the square alike, once as the subject and once as the background.
+    {"SubjectKey", param::kSubjectKey, 1.6f, 2.0f, 1.0f, {{param::kBackground, 2.0f}}},
     {"Background", param::kBackground, 2.6f, 3.0f, 2.0f, {}},                    // "Heat Gradient", not "Transparent"
     {"FrontCopy", param::kFrontCopy, 1.6f, 2.0f, 1.0f, {{param::kLook, 4.0f}}},  // "Hidden", not styled "Mono"
     {"Look", param::kLook, 4.6f, 5.0f, 4.0f, {}},                                // "Cyber Blue", not "Mono"
