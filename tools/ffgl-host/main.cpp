@@ -1,5 +1,6 @@
 // ffgl-host: a headless FFGL 2.x host. Loads a plugin module the way a video host
 // does and reports on it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,10 +31,15 @@ constexpr Verb kVerbs[] = {
 
 void printUsage(std::FILE* out) {
   std::fprintf(out, "usage: ffgl-host <verb> [arguments]\n\nverbs:\n");
+  // The summaries start in one column, however long a verb and its arguments are.
+  std::size_t width = 0;
+  for (const Verb& verb : kVerbs) width = std::max(width, std::strlen(verb.name) + 1 + std::strlen(verb.arguments));
   for (const Verb& verb : kVerbs) {
-    std::fprintf(out, "  %s %-12s %s\n", verb.name, verb.arguments, verb.summary);
+    const std::string call = std::string(verb.name) + " " + verb.arguments;
+    std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), call.c_str(), verb.summary);
   }
-  std::fprintf(out, "\nThe module defaults to %s beside this program.\n", ORVAN_DEFAULT_MODULE);
+  std::fprintf(out, "\nEvery verb answers --help. The module defaults to %s beside this program.\n",
+               ORVAN_DEFAULT_MODULE);
 }
 
 }  // namespace

@@ -17,6 +17,14 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Every verb answers --help (or -h) anywhere among its words, before it loads anything.
+inline bool asksForHelp(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "--help" || word == "-h") return true;
+  }
+  return false;
+}
+
 int runInfo(const VerbInput& input);
 int runSnapshot(const VerbInput& input);
 int runBench(const VerbInput& input);

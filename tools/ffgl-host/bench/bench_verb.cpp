@@ -31,6 +31,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ffgl-host bench [--json] [--frames N] [--warmup N] [--only TEXT] [module]\n"
+    "\n"
+    "Times the plugin frame by frame on this machine's GL against a plain copy, each\n"
+    "pass's fetch floor and each pass with its modes folded, beside a cost model.\n"
+    "\n"
+    "  --json       the figures as JSON instead of tables\n"
     "  --frames N   timed frames per case (default 20)\n"
     "  --warmup N   untimed frames first, at least 2 so the trail is drawn (default 4)\n"
     "  --only TEXT  only the cases whose label contains TEXT\n"
@@ -200,6 +205,10 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
 }  // namespace
 
 int runBench(const VerbInput& input) {
+  if (asksForHelp(input.arguments)) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
   BenchOptions options;
   if (!parseOptions(input, options)) {
     std::fprintf(stderr, "%s", kUsage);

@@ -8,9 +8,23 @@
 
 namespace ffgl_host {
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ffgl-host info [module]\n"
+    "\n"
+    "Loads an FFGL 2.x module as a host does, without GL, and prints its information\n"
+    "record and parameter table.\n";
+
+}  // namespace
+
 int runInfo(const VerbInput& input) {
-  if (input.arguments.size() > 1) {
-    std::fprintf(stderr, "usage: ffgl-host info [module]\n");
+  if (asksForHelp(input.arguments)) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (input.arguments.size() > 1 || (!input.arguments.empty() && input.arguments[0].rfind("-", 0) == 0)) {
+    std::fputs(kUsage, stderr);
     return kExitUsage;
   }
   const std::string modulePath = input.arguments.empty() ? input.defaultModule : input.arguments[0];

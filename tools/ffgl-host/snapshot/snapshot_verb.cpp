@@ -24,8 +24,16 @@ namespace ffgl_host {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ffgl-host snapshot --out FILE.pam [--input-out FILE.pam] [--frames N] [--size WxH]\n"
-    "                         [--set NAME=VALUE]... [module]\n";
+    "usage: ffgl-host snapshot --out FILE.pam [options] [module]\n"
+    "\n"
+    "Drives one instance through frames of a synthetic scene, checks that each frame\n"
+    "succeeds and leaves the host's GL state as it found it, and writes the last frame.\n"
+    "\n"
+    "  --out FILE.pam        where the last output picture goes\n"
+    "  --input-out FILE.pam  where its input picture goes, if anywhere\n"
+    "  --frames N            frames to run (default 30)\n"
+    "  --size WxH            the frame size (default 160x90)\n"
+    "  --set NAME=VALUE      a parameter, as for render; repeatable\n";
 constexpr double kFramesPerSecond = 30.0;
 constexpr float kBeatsPerMinute = 120.0f;
 
@@ -92,6 +100,10 @@ const char* glText(GLenum name) {
 }  // namespace
 
 int runSnapshot(const VerbInput& input) {
+  if (asksForHelp(input.arguments)) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
   SnapshotOptions options;
   if (!parseOptions(input, options)) {
     std::fprintf(stderr, "%s", kUsage);
