@@ -9,6 +9,7 @@
 // "Original" darkens it to (1 - 0.28 x age), age = j / copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -166,6 +167,59 @@ TEST(RenderClip, GoesThroughFfmpegAndComesBackWithItsFramesAndSize) {
   EXPECT_EQ(facts.height, 90);
   EXPECT_EQ(facts.codec, "h264");
   EXPECT_EQ(facts.pixelFormat, "yuv420p");
+}
+
+// Without --size the clip keeps its size (each side made even); with another
+// proportion the picture is fitted inside, centred, the rest transparent and so
+// black in the file. With "Mix" 0 the effect hands its input through, so each frame
+// shows where the clip's picture went; a stretched picture would fill the frame.
+TEST(RenderClip, KeepsTheClipsSizeAndProportions) {
+  const std::array<int, 3> kClipColour = {200, 60, 30};
+  const struct {
+    std::string clipSize;
+    std::vector<std::string> size;
+    int width, height;                           // of the render
+    int left, top, pictureWidth, pictureHeight;  // where the clip's picture lies
+    std::string summary;
+  } cases[] = {
+      {"96x72", {}, 96, 72, 0, 0, 96, 72, "clip at 10 fps: size kept, resampled to 30 fps"},
+      {"97x73", {}, 96, 72, 0, 0, 96, 72, "from a 97x73 clip at 10 fps: scaled to 96x72, resampled to 30 fps"},
+      {"96x72", {"--size", "160x90"}, 160, 90, 20, 0, 120, 90, "fitted into 160x90 as 120x90, the rest transparent"},
+      {"96x72", {"--size", "96x96"}, 96, 96, 0, 12, 96, 72, "fitted into 96x96 as 96x72"},
+  };
+  for (const auto& c : cases) {
+    TemporaryFolder folder;
+    const std::string clip = folder.file("colour.mkv"), out = folder.file("frames");
+    // The colour source makes even sides only: a larger one, cropped.
+    const CommandResult made = runCommand(
+        "ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
+                   "color=c=0xC83C1E:size=98x74:rate=10,format=bgr0,crop=" + std::string(c.clipSize).replace(2, 1, ":"),
+                   "-frames:v", "4", "-c:v", "ffv1", "-y", clip});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::vector<std::string> arguments = {"render", "--input", clip, "--frames", "2", "--set", "Mix=0", "--out", out};
+    arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+    const CommandResult result = runCommand(ORVAN_FFGL_HOST, arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find(c.summary), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("from a " + c.clipSize + " clip at 10 fps"), std::string::npos) << result.err;
+
+    const RgbPicture frame = decodePicture(out + "/" + ffgl_host::pngFrameName(1));
+    ASSERT_EQ(frame.width, c.width) << c.clipSize;
+    ASSERT_EQ(frame.height, c.height) << c.clipSize;
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        // The scaled picture's own edge pixels may blend; two pixels in or out are sure.
+        const int insideBy =
+            std::min({x - c.left, c.left + c.pictureWidth - 1 - x, y - c.top, c.top + c.pictureHeight - 1 - y});
+        if (insideBy == -1 || insideBy == 0 || insideBy == 1) continue;
+        const std::array<int, 3> expected = insideBy > 0 ? kClipColour : std::array<int, 3>{0, 0, 0};
+        const std::array<int, 3> got = frame.at(x, y);
+        for (int i = 0; i < 3; ++i) wrong += std::abs(got[i] - expected[i]) > 3;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.clipSize << " into " << c.width << "x" << c.height;
+  }
 }
 
 TEST(RenderClip, AnUndecodableInputIsReportedAsSuch) {

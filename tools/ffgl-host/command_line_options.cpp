@@ -7,7 +7,6 @@ namespace ffgl_host {
 
 namespace {
 
-constexpr std::uint32_t kLargestSide = 8192;
 constexpr std::uint32_t kMostFrames = 1000000;
 
 bool parseNumber(const std::string& text, double& value) {
@@ -145,6 +144,10 @@ bool parseRenderOptions(const std::vector<std::string>& words, RenderOptions& op
     error = "--green-screen is for the built-in performer; an --input clip brings its own background";
     return false;
   }
+  if (options.inputPath.empty() && options.width == 0) {
+    options.width = kPerformerWidth;
+    options.height = kPerformerHeight;
+  }
   return true;
 }
 
@@ -204,7 +207,10 @@ const char* const kRenderHelp =
     "                      length (default: the whole clip, or 6 s of the performer)\n"
     "output\n"
     "  --out PATH          .mp4 (H.264), .gif, or a folder for frame_0001.png, ...\n"
-    "  --size WxH          output size (default 640x360)\n"
+    "  --size WxH          output size (default: the --input clip's, each side made\n"
+    "                      even, or 640x360 for the performer); a clip of other\n"
+    "                      proportions is scaled to fit inside, centred, and the bars\n"
+    "                      left over are transparent (black in the video)\n"
     "\n"
     "A progress bar is drawn when the error stream is a terminal; otherwise one\n"
     "summary line is printed at the end.\n"

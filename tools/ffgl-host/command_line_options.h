@@ -25,8 +25,9 @@ struct RenderOptions {
   std::string inputPath;          // empty: the built-in performer
   double freezeAtSeconds = -1.0;  // negative: no Freeze press
   std::string outputPath;
-  std::uint32_t width = 640;
-  std::uint32_t height = 360;
+  // 0 x 0 when --size is not given: an --input clip's own size, or 640x360 for the performer.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
   std::uint32_t frames = 0;  // 0: see seconds
   double seconds = 0.0;      // 0: the whole clip, or the performer's default length
 };
@@ -42,6 +43,9 @@ struct SheetOptions {
 };
 
 constexpr double kMinimumFramesPerSecond = 10.0;
+constexpr std::uint32_t kLargestSide = 8192;
+// The render size of the built-in performer when --size is not given.
+constexpr std::uint32_t kPerformerWidth = 640, kPerformerHeight = 360;
 
 // False with the reason when a word is unknown, a value is missing or out of range.
 bool parseRenderOptions(const std::vector<std::string>& words, RenderOptions& options, std::string& error);

@@ -2,21 +2,40 @@
 // rate, premultiplied and bottom row first, as a host uploads them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/ffgl-host/render/clip_placement.h"
 #include "tools/ffgl-host/shared/ffmpeg/process.h"
 #include "tools/ffgl-host/shared/frame_source.h"
 
 namespace ffgl_host {
 
+// What ffprobe tells of a clip's first video stream: width 0 when it finds none,
+// a rate or duration of 0 when it cannot tell.
+struct ClipFacts {
+  std::uint32_t width = 0, height = 0;
+  double framesPerSecond = 0.0;
+  double seconds = 0.0;
+};
+
+ClipFacts probeClip(const std::string& input);
+
+// Decodes `input` (a file, or an image sequence pattern such as shot_%04d.png) to
+// raw RGBA frames on standard output, resampled in time to `framesPerSecond` and
+// scaled and placed as `placement` says. A frameLimit of 0 decodes to the end.
+std::vector<std::string> decoderArguments(const std::string& input, const ClipPlacement& placement,
+                                          double framesPerSecond, std::uint32_t frameLimit);
+
 class FfmpegDecoder final : public FrameSource {
  public:
   // Starts ffmpeg on `input`. A frameLimit above 0 lets ffmpeg stop after that
   // many frames. On failure returns null with the reason.
-  static std::unique_ptr<FfmpegDecoder> start(const std::string& input, std::uint32_t width, std::uint32_t height,
-                                              double framesPerSecond, std::uint32_t frameLimit, std::string& error);
+  static std::unique_ptr<FfmpegDecoder> start(const std::string& input, const ClipFacts& facts,
+                                              const ClipPlacement& placement, double framesPerSecond,
+                                              std::uint32_t frameLimit, std::string& error);
 
   FfmpegDecoder(std::unique_ptr<FfmpegProcess> process, std::uint32_t width, std::uint32_t height,
                 std::uint32_t expectedFrames);
@@ -35,8 +54,5 @@ class FfmpegDecoder final : public FrameSource {
   std::vector<std::uint8_t> buffer_;
   bool ended_ = false;
 };
-
-// The clip's duration in seconds from ffprobe, or 0 when it cannot tell.
-double probeDurationSeconds(const std::string& input);
 
 }  // namespace ffgl_host

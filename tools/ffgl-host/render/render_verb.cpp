@@ -1,5 +1,6 @@
 // `ffgl-host render`: a clip or the built-in performer through an effect, frame by
 // frame as a video host drives it, into an .mp4, a .gif or a folder of PNG frames.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "tools/ffgl-host/command_line_options.h"
+#include "tools/ffgl-host/render/clip_placement.h"
 #include "tools/ffgl-host/render/ffmpeg_decoder.h"
+#include "tools/ffgl-host/shared/ffmpeg/arguments.h"
 #include "tools/ffgl-host/shared/ffmpeg/encoder.h"
 #include "tools/ffgl-host/shared/performer/performer_source.h"
 #include "tools/ffgl-host/shared/performer/pose.h"
@@ -36,6 +39,8 @@ struct RenderPlan {
   std::vector<ParameterAssignment> assignments;
   const hosting::ParameterInfo* freeze = nullptr;
   std::uint32_t frames = 0;  // 0: until the input ends
+  ClipFacts clip;            // of the --input clip; width 0 for the performer
+  ClipPlacement placement;   // the render size, and where the clip's picture goes in it
 };
 
 bool plan(const RenderOptions& options, const std::string& defaultModule, RenderPlan& result, RenderFailure& failure) {
@@ -52,6 +57,18 @@ bool plan(const RenderOptions& options, const std::string& defaultModule, Render
   if (!findProgram("ffmpeg", failure.message)) {
     failure.exitCode = kExitFfmpegMissing;
     return false;
+  }
+  if (options.inputPath.empty()) {
+    result.placement = placeClip(options.width, options.height, options.width, options.height);
+  } else {
+    result.clip = probeClip(options.inputPath);
+    if (result.clip.width == 0) {
+      failure = {kExitInputMissing, "ffmpeg could not decode " + options.inputPath + ": ffprobe finds no video in it"};
+      return false;
+    }
+    // Each image of a sequence is one frame of the render.
+    if (isSequencePattern(options.inputPath)) result.clip.framesPerSecond = options.run.framesPerSecond;
+    result.placement = placeClip(result.clip.width, result.clip.height, options.width, options.height);
   }
   result.host = RenderHost::open(options.run.modulePath.empty() ? defaultModule : options.run.modulePath, failure);
   if (!result.host) return false;
@@ -72,20 +89,44 @@ bool plan(const RenderOptions& options, const std::string& defaultModule, Render
   return true;
 }
 
-std::unique_ptr<FrameSource> startSource(const RenderOptions& options, std::uint32_t frames, RenderFailure& failure) {
+std::unique_ptr<FrameSource> startSource(const RenderOptions& options, const RenderPlan& plan, RenderFailure& failure) {
   if (options.inputPath.empty()) {
     return std::make_unique<PerformerSource>(
-        options.width, options.height, options.run.framesPerSecond,
+        plan.placement.outputWidth, plan.placement.outputHeight, options.run.framesPerSecond,
         options.run.greenScreen ? PerformerBackdrop::GreenScreen : PerformerBackdrop::Transparent);
   }
-  std::unique_ptr<FfmpegDecoder> decoder = FfmpegDecoder::start(options.inputPath, options.width, options.height,
-                                                                options.run.framesPerSecond, frames, failure.message);
+  std::unique_ptr<FfmpegDecoder> decoder = FfmpegDecoder::start(
+      options.inputPath, plan.clip, plan.placement, options.run.framesPerSecond, plan.frames, failure.message);
   if (!decoder) failure.exitCode = kExitFailure;
   return decoder;
 }
 
-std::string sizeText(const RenderOptions& options) {
-  return std::to_string(options.width) + "x" + std::to_string(options.height);
+std::string sizeText(std::uint32_t width, std::uint32_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string rateText(double framesPerSecond) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g fps", framesPerSecond);
+  return text;
+}
+
+// What the render made of the clip's size and rate, for the summary line.
+std::string clipText(const ClipFacts& clip, const ClipPlacement& placement, double framesPerSecond) {
+  const ClipPlacement& p = placement;
+  std::string text = "from a " + sizeText(clip.width, clip.height) + " clip at " +
+                     (clip.framesPerSecond > 0.0 ? rateText(clip.framesPerSecond) : "an unknown rate") + ": ";
+  if (p.fills() && p.outputWidth == clip.width && p.outputHeight == clip.height) {
+    text += "size kept";
+  } else if (p.fills()) {
+    text += "scaled to " + sizeText(p.outputWidth, p.outputHeight);
+  } else {
+    text += "fitted into " + sizeText(p.outputWidth, p.outputHeight) + " as " +
+            sizeText(p.pictureWidth, p.pictureHeight) + ", the rest transparent";
+  }
+  text += std::abs(clip.framesPerSecond - framesPerSecond) < 1e-3 ? ", rate kept"
+                                                                  : ", resampled to " + rateText(framesPerSecond);
+  return text;
 }
 
 }  // namespace
@@ -109,10 +150,11 @@ int runRender(const VerbInput& input) {
   // machine's speed, so a render is the same every time.
   setEnvironmentVariable("ORVAN_FIXED_DT", fixedStepText(options.run.framesPerSecond));
 
-  std::unique_ptr<FrameSource> source = startSource(options, renderPlan.frames, failure);
+  std::unique_ptr<FrameSource> source = startSource(options, renderPlan, failure);
   if (!source) return fail(failure);
   RenderHost& renderHost = *renderPlan.host;
-  if (!renderHost.startGl(options.width, options.height, failure)) return fail(failure);
+  const std::uint32_t width = renderPlan.placement.outputWidth, height = renderPlan.placement.outputHeight;
+  if (!renderHost.startGl(width, height, failure)) return fail(failure);
   std::unique_ptr<hosting::PluginInstance> instance = renderHost.instantiate(failure);
   if (!instance) return fail(failure);
   std::vector<std::string> notes;
@@ -121,9 +163,8 @@ int runRender(const VerbInput& input) {
   }
   for (const std::string& note : notes) std::fprintf(stderr, "ffgl-host render: %s\n", note.c_str());
 
-  std::unique_ptr<FfmpegEncoder> encoder =
-      FfmpegEncoder::start(renderPlan.outputKind, options.outputPath, options.width, options.height,
-                           options.run.framesPerSecond, failure.message);
+  std::unique_ptr<FfmpegEncoder> encoder = FfmpegEncoder::start(renderPlan.outputKind, options.outputPath, width,
+                                                                height, options.run.framesPerSecond, failure.message);
   if (!encoder) return fail(failure);
 
   const std::uint32_t freezeFrame =
@@ -163,9 +204,11 @@ int runRender(const VerbInput& input) {
   if (instance->deinstantiate() != ffgl::FF_SUCCESS) return fail({kExitFailure, "the plugin refused to deinstantiate"});
 
   char summary[512];
-  std::snprintf(summary, sizeof summary, "rendered %u frames (%s) to %s in %.1f s", frame, sizeText(options).c_str(),
-                options.outputPath.c_str(), progress.elapsedSeconds());
-  progress.finish(summary);
+  std::snprintf(summary, sizeof summary, "rendered %u frames (%s) to %s in %.1f s", frame,
+                sizeText(width, height).c_str(), options.outputPath.c_str(), progress.elapsedSeconds());
+  progress.finish(options.inputPath.empty() ? std::string(summary)
+                                            : summary + ("; " + clipText(renderPlan.clip, renderPlan.placement,
+                                                                         options.run.framesPerSecond)));
   return kExitOk;
 }
 

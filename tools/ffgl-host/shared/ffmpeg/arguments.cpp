@@ -49,20 +49,6 @@ bool outputKindOf(const std::string& path, OutputKind& kind, std::string& error)
   return true;
 }
 
-std::vector<std::string> decoderArguments(const std::string& input, std::uint32_t width, std::uint32_t height,
-                                          double framesPerSecond, std::uint32_t frameLimit) {
-  std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
-  // An image sequence has no rate of its own (ffmpeg would assume 25): each image
-  // is one frame of the render.
-  if (isSequencePattern(input)) arguments.insert(arguments.end(), {"-framerate", number(framesPerSecond)});
-  arguments.insert(arguments.end(), {"-i", input, "-an", "-vf",
-                                     "fps=" + number(framesPerSecond) + ",scale=" + std::to_string(width) + ":" +
-                                         std::to_string(height) + ":flags=bicubic"});
-  if (frameLimit > 0) arguments.insert(arguments.end(), {"-frames:v", std::to_string(frameLimit)});
-  arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
-  return arguments;
-}
-
 std::vector<std::string> encoderArguments(OutputKind kind, const std::string& path, std::uint32_t width,
                                           std::uint32_t height, double framesPerSecond) {
   std::vector<std::string> arguments = rawVideoInput(width, height, framesPerSecond);
@@ -87,11 +73,6 @@ std::vector<std::string> encoderArguments(OutputKind kind, const std::string& pa
       break;
   }
   return arguments;
-}
-
-std::vector<std::string> durationProbeArguments(const std::string& input) {
-  return {"ffprobe", "-v", "quiet", "-show_entries", "format=duration", "-of", "default=noprint_wrappers=1:nokey=1",
-          input};
 }
 
 bool isSequencePattern(const std::string& input) {

@@ -1,4 +1,4 @@
-// The argument vectors of the ffmpeg and ffprobe runs the render verbs make.
+// The argument vectors of the ffmpeg runs that write what the render verbs make.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +14,10 @@ enum class OutputKind { Mp4, Gif, PngFolder, PngFile };
 // anything else, with the reason.
 bool outputKindOf(const std::string& path, OutputKind& kind, std::string& error);
 
-// Decodes `input` (a file, or an image sequence pattern such as shot_%04d.png) to
-// raw RGBA frames on standard output, resampled in time to `framesPerSecond` and
-// scaled to width x height. A frameLimit of 0 decodes to the end.
-std::vector<std::string> decoderArguments(const std::string& input, std::uint32_t width, std::uint32_t height,
-                                          double framesPerSecond, std::uint32_t frameLimit);
-
 // Encodes raw RGB frames of width x height, read from standard input, into `path`.
 // For a PNG folder `path` is the folder; the frames are frame_0001.png, ...
 std::vector<std::string> encoderArguments(OutputKind kind, const std::string& path, std::uint32_t width,
                                           std::uint32_t height, double framesPerSecond);
-
-// Prints the duration of `input` in seconds, or nothing when it has none; quiet
-// about errors, which the decoder reports.
-std::vector<std::string> durationProbeArguments(const std::string& input);
 
 // True for an image sequence pattern, which names no single file.
 bool isSequencePattern(const std::string& input);
