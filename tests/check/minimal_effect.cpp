@@ -22,6 +22,9 @@ namespace {
 using namespace ffgl;
 
 struct Instance {
+  // Where the output goes: the viewport of code 18 and code 23, as SDK-built
+  // plugins keep it, not whatever glViewport the host's own drawing left.
+  FFGLViewportStruct viewport = {};
   GLuint readFramebuffer = 0;
   float amount = 0.5f;
   float mode = 0.0f;
@@ -68,6 +71,7 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
   if (!viewport || fx::loadGlProcs() != 0) return uintResult(FF_FAIL);
   Instance* instance = new (std::nothrow) Instance;
   if (!instance) return uintResult(FF_FAIL);
+  instance->viewport = *viewport;
   fx::glProcs.glGenFramebuffers(1, &instance->readFramebuffer);
   return pointerResult(instance);
 }
@@ -75,10 +79,10 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
 FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame) {
   if (!frame || frame->numInputTextures < 1 || !frame->inputTextures || !frame->inputTextures[0]) return FF_FAIL;
   const FFGLTextureStruct& input = *frame->inputTextures[0];
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  GLint hostReadFramebuffer = 0;
+  const FFGLViewportStruct& viewport = instance.viewport;
+  GLint hostReadFramebuffer = 0, hostDrawFramebuffer = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &hostReadFramebuffer);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostDrawFramebuffer);
   // A blit is cut by the scissor test and dropped under rasterizer discard.
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   const GLboolean discard = glIsEnabled(GL_RASTERIZER_DISCARD);
@@ -86,18 +90,30 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   glDisable(GL_RASTERIZER_DISCARD);
 
   const fx::GlProcs& gl = fx::glProcs;
+  // The output is the framebuffer the host names, whatever its own drawing left bound.
+  gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame->HostFBO);
   gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, instance.readFramebuffer);
   gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, input.Handle, 0);
-  gl.glBlitFramebuffer(0, 0, static_cast<GLint>(input.Width), static_cast<GLint>(input.Height), viewport[0],
-                       viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3], GL_COLOR_BUFFER_BIT,
-                       GL_NEAREST);
+  const GLint x = static_cast<GLint>(viewport.x), y = static_cast<GLint>(viewport.y);
+  gl.glBlitFramebuffer(0, 0, static_cast<GLint>(input.Width), static_cast<GLint>(input.Height), x, y,
+                       x + static_cast<GLint>(viewport.width), y + static_cast<GLint>(viewport.height),
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
   gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
 
+  gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(hostDrawFramebuffer));
 #if !defined(MINIMAL_EFFECT_LEAKS_READ_FRAMEBUFFER)
   gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(hostReadFramebuffer));
 #endif
+#if defined(MINIMAL_EFFECT_LEAKS_SCISSOR_TEST)
+  (void)scissor;
+#else
   if (scissor) glEnable(GL_SCISSOR_TEST);
+#endif
   if (discard) glEnable(GL_RASTERIZER_DISCARD);
+  // FFGL's convention: a frame ends with blending off at its defaults.
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  gl.glBlendEquation(GL_FUNC_ADD);
   return FF_SUCCESS;
 }
 
@@ -207,8 +223,13 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_GET_PARAMETER:
       if (!instance || input.UIntValue >= kParameterCount) return uintResult(FF_FAIL);
       return floatResult(input.UIntValue == 0 ? instance->amount : instance->mode);
-    case FF_SET_BEATINFO:
-    case FF_RESIZE: return uintResult(instance ? FF_SUCCESS : FF_FAIL);
+    case FF_RESIZE: {
+      const auto* viewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
+      if (!instance || !viewport) return uintResult(FF_FAIL);
+      instance->viewport = *viewport;
+      return uintResult(FF_SUCCESS);
+    }
+    case FF_SET_BEATINFO: return uintResult(instance ? FF_SUCCESS : FF_FAIL);
     default: return uintResult(FF_FAIL);
   }
 }

@@ -1,17 +1,22 @@
 // ffgl-host check as a plugin author runs it in CI: a minimal pass-through effect
-// passes; a module that leaks one GL state item, one that
-// answers a code with an unreadable pointer and one that crashes on a code each
-// fail, naming the item or the code.
+// passes; modules that leak one GL state item (always, or only under some host
+// states), answer a code with an unreadable pointer or crash on a code each fail,
+// naming the item or the code.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/cli/command_run.h"
 
 namespace cli_testing {
 namespace {
 
-CommandResult check(const std::string& module) { return runCommand(ORVAN_FFGL_HOST, {"check", module}); }
+CommandResult check(const std::string& module, const std::vector<std::string>& options = {}) {
+  std::vector<std::string> arguments = {"check", module};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return runCommand(ORVAN_FFGL_HOST, arguments);
+}
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -24,7 +29,15 @@ TEST(CheckCommand, PassesAPassThroughEffectWithItsWarningAndInformation) {
   EXPECT_TRUE(has(result.out, "INFO  parameter 1 \"Mode\" publishes the range 0 to 1 but its elements' values run 0 to 2"))
       << result.out;
   EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 of two instances interleaved")) << result.out;
+  EXPECT_TRUE(has(result.out, "PASS  40 host states (seeds 1 to 40, ")) << result.out;
+  EXPECT_TRUE(has(result.out, "PASS  106 calls of 53 codes with no instance and with a stale one")) << result.out;
   EXPECT_TRUE(has(result.out, "warnings: 1, failed: 0 -> PASS")) << result.out;
+}
+
+TEST(CheckCommand, DrawsUnderHostStatesForTheTimeGiven) {
+  const CommandResult result = check(ORVAN_MINIMAL_EFFECT, {"--states", "100000000", "--seconds", "0.5", "--seed", "1000"});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, " host states (seeds 1000 to ")) << result.out;
 }
 
 TEST(CheckCommand, NamesTheStateItemAnEffectLeaks) {
@@ -34,6 +47,16 @@ TEST(CheckCommand, NamesTheStateItemAnEffectLeaks) {
                               "read framebuffer"))
       << result.out;
   EXPECT_TRUE(has(result.out, "-> FAIL")) << result.out;
+}
+
+TEST(CheckCommand, NamesTheStateItemAnEffectLeaksOnlyUnderSomeHostStates) {
+  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_LEAKY_SCISSOR);
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 from the host's clean state")) << result.out;
+  EXPECT_TRUE(has(result.out, "smallest failing set of host state items (from fresh instances):\n"
+                              "          scissor test = true\n"))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "failed: 1 -> FAIL")) << result.out;
 }
 
 TEST(CheckCommand, NamesTheCodeThatAnswersAnUnreadablePointer) {

@@ -1,8 +1,9 @@
 // `ffgl-host check [module]`: the host-contract checks of any FFGL 2.x effect, for
 // plugin authors to run in their CI. The information record and the parameter
-// table as a host reads them, every code with no instance and a stale one, frames
-// from a clean host state and with a second instance interleaved, then a summary;
-// the exit code is 0 only when nothing failed.
+// table as a host reads them, frames from a clean host state and with a second
+// instance interleaved, frames under random host GL states, every code with no
+// instance and a stale one, then a summary; the exit code is 0 only when nothing
+// failed.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "tools/ffgl-host/check/check_report.h"
 #include "tools/ffgl-host/check/code_probes.h"
 #include "tools/ffgl-host/check/frame_checks.h"
+#include "tools/ffgl-host/check/host_state_checks.h"
 #include "tools/ffgl-host/check/isolated_call.h"
 #include "tools/ffgl-host/check/record_checks.h"
 #include "tools/ffgl-host/verbs.h"
@@ -22,9 +24,12 @@ namespace ffgl_host {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ffgl-host check [module] [--size WxH] [--frames N] [--verbose]\n"
+    "usage: ffgl-host check [module] [--states N] [--seconds S] [--seed N] [--size WxH] [--frames N] [--verbose]\n"
+    "  --states N   host GL states to draw under (default 40)\n"
+    "  --seconds S  stop drawing under host states after S seconds, even before N states\n"
+    "  --seed N     the first host state's seed (default 1); the states are seeds N, N+1, ...\n"
     "  --size WxH   the frames' size (default 64x36)\n"
-    "  --frames N   frames per run (default 6)\n"
+    "  --frames N   frames per run from a clean state (default 6)\n"
     "  --verbose    list every code's answer, not only the ones at fault\n";
 
 constexpr int kDescribeTimeoutMilliseconds = 20000;
@@ -32,6 +37,7 @@ constexpr int kDescribeTimeoutMilliseconds = 20000;
 struct CheckOptions {
   std::string modulePath;
   FrameCheckSize size;
+  HostStateBudget hostStates;
   bool verbose = false;
 };
 
@@ -58,6 +64,18 @@ bool parseOptions(const VerbInput& input, CheckOptions& options) {
       }
     } else if (word == "--frames" && hasValue) {
       if (!parseCount(words[++i], options.size.frames, 10000)) return false;
+    } else if (word == "--states" && hasValue) {
+      if (!parseCount(words[++i], options.hostStates.states, 100000000)) return false;
+    } else if (word == "--seconds" && hasValue) {
+      char* end = nullptr;
+      const std::string& text = words[++i];
+      options.hostStates.seconds = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(options.hostStates.seconds > 0.0)) return false;
+    } else if (word == "--seed" && hasValue) {
+      char* end = nullptr;
+      const std::string& text = words[++i];
+      options.hostStates.firstSeed = std::strtoull(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0') return false;
     } else if (word == "--verbose") {
       options.verbose = true;
     } else if (word.rfind("--", 0) == 0) {
@@ -120,10 +138,17 @@ int runCheck(const VerbInput& input) {
     report.add(Outcome::Failure, "no GL context for the frames: " + error);
     return finish(report);
   }
-  const ffgl::FFInstanceID staleInstance = checkFrames(*host, options.size, report);
+  const FramesOutcome frames = checkFrames(*host, options.size, report);
+
+  report.section("Frames under host GL states");
+  if (frames.picturesRepeat) {
+    checkUnderHostStates(*host, options.size, options.hostStates, report);
+  } else {
+    report.add(Outcome::Information, "not drawn: the frames from a clean state must succeed and repeat first");
+  }
 
   report.section("Every code with no instance and with a stale one");
-  probeCodes(*host->module(), host->metadata(), staleInstance, options.verbose, report);
+  probeCodes(*host->module(), host->metadata(), frames.staleInstance, options.verbose, report);
   return finish(report);
 }
 

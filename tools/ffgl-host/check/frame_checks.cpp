@@ -158,13 +158,14 @@ std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize
 
 }  // namespace
 
-ffgl::FFInstanceID checkFrames(const hosting::Host& host, const FrameCheckSize& size, CheckReport& report) {
-  ffgl::FFInstanceID stale = nullptr;
+FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, CheckReport& report) {
+  FramesOutcome outcome;
+  ffgl::FFInstanceID& stale = outcome.staleInstance;
   const std::optional<LayerRun> reference = runAlone(host, size, report, stale);
-  if (!reference) return nullptr;
+  if (!reference) return outcome;
   if (!reference->problem.empty()) {
     report.add(Outcome::Failure, "from the host's clean state: " + reference->problem);
-    return stale;
+    return outcome;
   }
   report.add(Outcome::Pass, sizeText(size) + " from the host's clean state: every frame succeeded, raised no GL error "
                                              "and put the host's GL state back");
@@ -173,14 +174,15 @@ ffgl::FFInstanceID checkFrames(const hosting::Host& host, const FrameCheckSize& 
   const std::optional<LayerRun> repeat = runAlone(host, size, report, stale);
   if (!repeat || !repeat->problem.empty()) {
     if (repeat) report.add(Outcome::Failure, "a second run from the host's clean state: " + repeat->problem);
-    return stale;
+    return outcome;
   }
   const std::string unsteady = firstDifference(reference->pictures, repeat->pictures);
   if (!unsteady.empty()) {
     report.add(Outcome::Warning, "two runs with the same pictures and host times differ (" + unsteady +
                                      "; a clock of the plugin's own?), so a second instance's effect is not judged");
-    return stale;
+    return outcome;
   }
+  outcome.picturesRepeat = true;
 
   std::string error;
   std::unique_ptr<Layer> first, second;
@@ -191,7 +193,8 @@ ffgl::FFInstanceID checkFrames(const hosting::Host& host, const FrameCheckSize& 
   }
   if (!first || !second) {
     report.add(Outcome::Failure, "a second instance: " + error);
-    return first ? release(*first, report) : stale;
+    if (first) stale = release(*first, report);
+    return outcome;
   }
   setOtherValues(host, *second->instance);
   const LayerRun interleaved = runLayers(host, size, *first, second.get());
@@ -206,7 +209,8 @@ ffgl::FFInstanceID checkFrames(const hosting::Host& host, const FrameCheckSize& 
                                                "the first one's pictures unchanged, the host's state put back");
   }
   release(*second, report);
-  return release(*first, report);
+  stale = release(*first, report);
+  return outcome;
 }
 
 }  // namespace ffgl_host

@@ -18,9 +18,16 @@ struct FrameCheckSize {
   std::uint32_t frames = 6;
 };
 
-// Needs the host's GL context current. Returns the identifier of an instance made
-// and deinstantiated on the way, for the stale-instance probes; null when the
-// module gave none.
-ffgl::FFInstanceID checkFrames(const hosting::Host& host, const FrameCheckSize& size, CheckReport& report);
+struct FramesOutcome {
+  // An instance made and deinstantiated on the way, for the stale-instance
+  // probes; null when the module gave none.
+  ffgl::FFInstanceID staleInstance = nullptr;
+  // The same pictures and host times gave the same output twice: only then can
+  // outputs drawn under other conditions be compared with these.
+  bool picturesRepeat = false;
+};
+
+// Needs the host's GL context current.
+FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, CheckReport& report);
 
 }  // namespace ffgl_host
