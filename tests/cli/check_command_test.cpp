@@ -77,6 +77,12 @@ TEST(CheckCommand, NamesTheCodeThatCrashesAndGoesOn) {
   EXPECT_TRUE(has(result.out, "failed: 2 -> FAIL")) << result.out;
 }
 
+TEST(CheckCommand, AnswersHelpBeforeLoadingAnything) {
+  const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"check", "no-such-module.so", "--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(has(result.out, "usage: ffgl-host check")) << result.out;
+}
+
 TEST(CheckCommand, RefusesAnUnknownOption) {
   const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"check", "--no-such-option"});
   EXPECT_EQ(result.exitCode, 2);

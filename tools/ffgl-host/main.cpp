@@ -25,7 +25,7 @@ constexpr Verb kVerbs[] = {
     {"bench", "[options]", "time frames against a plain copy and per-pass fetch floors", ffgl_host::runBench},
     {"render", "[options]", "render a clip or the built-in performer through the effect to video", ffgl_host::runRender},
     {"sheet", "[options]", "one labelled picture of a moment under every look or direction", ffgl_host::runSheet},
-    {"check", "[module]", "the host-contract checks of any FFGL 2.x effect, for plugin authors' CI",
+    {"check", "[module] [options]", "the host-contract checks of any FFGL 2.x effect, for plugin authors' CI",
      ffgl_host::runCheck},
 };
 

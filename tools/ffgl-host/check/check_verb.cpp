@@ -114,6 +114,12 @@ int finish(const CheckReport& report) {
 }  // namespace
 
 int runCheck(const VerbInput& input) {
+  for (const std::string& word : input.arguments) {
+    if (word == "--help" || word == "-h") {
+      std::printf("%s", kUsage);
+      return kExitOk;
+    }
+  }
   CheckOptions options;
   if (!parseOptions(input, options)) {
     std::fprintf(stderr, "%s", kUsage);
