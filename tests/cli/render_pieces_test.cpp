@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/cli/command_run.h"
-#include "tools/ffgl-host/command_line_options.h"
+#include "tools/ffgl-host/render/render_options.h"
 #include "tools/ffgl-host/shared/ffmpeg/arguments.h"
 #include "tools/ffgl-host/shared/performer/performer.h"
 #include "tools/ffgl-host/shared/progress_meter.h"

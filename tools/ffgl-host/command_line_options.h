@@ -1,6 +1,5 @@
-// The options of `ffgl-host render` and `ffgl-host sheet`, parsed from the words
-// after the verb. Parsing only checks form and ranges; files and modules are looked
-// at later.
+// Reading the words after a verb: values checked for form and range, and the
+// options render and sheet share. Files and modules are looked at later.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +7,9 @@
 #include <vector>
 
 namespace ffgl_host {
+
+constexpr double kMinimumFramesPerSecond = 10.0;
+constexpr std::uint32_t kLargestSide = 8192;
 
 // What render and sheet share: the module, its settings, the performer's backdrop
 // and the host's clock.
@@ -19,39 +21,40 @@ struct HostRunOptions {
   float beatsPerMinute = 120.0f;
 };
 
-struct RenderOptions {
-  bool help = false;
-  HostRunOptions run;
-  std::string inputPath;          // empty: the built-in performer
-  double freezeAtSeconds = -1.0;  // negative: no Freeze press
-  std::string outputPath;
-  // 0 x 0 when --size is not given: an --input clip's own size, or 640x360 for the performer.
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::uint32_t frames = 0;  // 0: see seconds
-  double seconds = 0.0;      // 0: the whole clip, or the performer's default length
+// Walks the words: options with a value, flags, and at most one module path.
+class WordReader {
+ public:
+  explicit WordReader(const std::vector<std::string>& words) : words_(words) {}
+
+  bool done() const { return index_ >= words_.size(); }
+  const std::string& word() const { return words_[index_]; }
+  void skip() { ++index_; }
+  // The value after the current option word; false when there is none.
+  bool value(std::string& text, std::string& error) {
+    if (index_ + 1 >= words_.size()) {
+      error = words_[index_] + " needs a value";
+      return false;
+    }
+    text = words_[index_ + 1];
+    index_ += 2;
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& words_;
+  std::size_t index_ = 0;
 };
 
-struct SheetOptions {
-  bool help = false;
-  HostRunOptions run;
-  std::string outputPath;
-  std::string what = "looks";  // "looks", "directions", or the name of any option parameter
-  std::uint32_t cellWidth = 320;
-  std::uint32_t cellHeight = 180;
-  std::uint32_t frame = 45;  // the performer frame every cell shows: in the middle, nearly still
-};
+bool parseNumber(const std::string& text, double& value);
+bool parseWhole(const std::string& text, std::uint32_t lowest, std::uint32_t highest, std::uint32_t& value);
+// WIDTHxHEIGHT, each side 1 to kLargestSide.
+bool parseSize(const std::string& text, std::uint32_t& width, std::uint32_t& height);
 
-constexpr double kMinimumFramesPerSecond = 10.0;
-constexpr std::uint32_t kLargestSide = 8192;
-// The render size of the built-in performer when --size is not given.
-constexpr std::uint32_t kPerformerWidth = 640, kPerformerHeight = 360;
+// Sets `error` to "OPTION TEXT: WANTED" and returns false.
+bool badValue(const std::string& option, const std::string& text, const char* wanted, std::string& error);
 
-// False with the reason when a word is unknown, a value is missing or out of range.
-bool parseRenderOptions(const std::vector<std::string>& words, RenderOptions& options, std::string& error);
-bool parseSheetOptions(const std::vector<std::string>& words, SheetOptions& options, std::string& error);
-
-extern const char* const kRenderHelp;
-extern const char* const kSheetHelp;
+// Reads the option render and sheet share at the reader, or the module path; any
+// other option word is an error.
+bool parseHostRunOption(WordReader& reader, HostRunOptions& run, std::string& error);
 
 }  // namespace ffgl_host

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/ffgl-host/command_line_options.h"
 #include "tools/ffgl-host/render/clip_placement.h"
 #include "tools/ffgl-host/render/ffmpeg_decoder.h"
+#include "tools/ffgl-host/render/render_options.h"
 #include "tools/ffgl-host/shared/ffmpeg/arguments.h"
 #include "tools/ffgl-host/shared/ffmpeg/encoder.h"
 #include "tools/ffgl-host/shared/performer/performer_source.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/ffgl-host/command_line_options.h"
 #include "tools/ffgl-host/shared/ffmpeg/encoder.h"
 #include "tools/ffgl-host/shared/performer/performer_source.h"
 #include "tools/ffgl-host/shared/progress_meter.h"
@@ -14,6 +13,7 @@
 #include "tools/ffgl-host/shared/render_parameters.h"
 #include "tools/ffgl-host/shared/render_platform.h"
 #include "tools/ffgl-host/sheet/layout.h"
+#include "tools/ffgl-host/sheet/sheet_options.h"
 #include "tools/ffgl-host/verbs.h"
 
 namespace ffgl_host {
