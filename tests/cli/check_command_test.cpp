@@ -29,7 +29,7 @@ TEST(CheckCommand, PassesAPassThroughEffectWithItsWarningAndInformation) {
   EXPECT_TRUE(has(result.out, "INFO  parameter 1 \"Mode\" publishes the range 0 to 1 but its elements' values run 0 to 2"))
       << result.out;
   EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 of two instances interleaved")) << result.out;
-  EXPECT_TRUE(has(result.out, "PASS  40 host states (seeds 1 to 40, ")) << result.out;
+  EXPECT_TRUE(has(result.out, "PASS  100 host states (seeds 1 to 100, ")) << result.out;
   EXPECT_TRUE(has(result.out, "PASS  106 calls of 53 codes with no instance and with a stale one")) << result.out;
   EXPECT_TRUE(has(result.out, "warnings: 1, failed: 0 -> PASS")) << result.out;
 }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ffgl-host check [module] [--states N] [--seconds S] [--seed N] [--size WxH] [--frames N] [--verbose]\n"
-    "  --states N   host GL states to draw under (default 40)\n"
+    "  --states N   host GL states to draw under (default 100)\n"
     "  --seconds S  stop drawing under host states after S seconds, even before N states\n"
     "  --seed N     the first host state's seed (default 1); the states are seeds N, N+1, ...\n"
     "  --size WxH   the frames' size (default 64x36)\n"

@@ -13,7 +13,7 @@
 namespace ffgl_host {
 
 struct HostStateBudget {
-  std::uint32_t states = 40;
+  std::uint32_t states = 100;
   double seconds = 0.0;  // above 0: stop after this long, even before `states`
   std::uint64_t firstSeed = 1;
 };
