@@ -83,10 +83,26 @@ TEST(CheckCommand, AnswersHelpBeforeLoadingAnything) {
   EXPECT_TRUE(has(result.out, "usage: ffgl-host check")) << result.out;
 }
 
-TEST(CheckCommand, RefusesAnUnknownOption) {
-  const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"check", "--no-such-option"});
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_TRUE(has(result.err, "usage: ffgl-host check")) << result.err;
+TEST(CheckCommand, RefusesAnUnknownOptionOrABadValue) {
+  const struct {
+    std::vector<std::string> words;
+    const char* said;
+  } cases[] = {
+      {{"--no-such-option"}, "unknown option --no-such-option"},
+      {{"--states", "0"}, "--states 0: 1 to 100000000"},
+      {{"--seconds", "-1"}, "--seconds -1: a number of seconds above 0"},
+      {{"--size", "64"}, "--size 64: WIDTHxHEIGHT"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"a.so", "b.so"}, "one module at most"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"check"};
+    arguments.insert(arguments.end(), c.words.begin(), c.words.end());
+    const CommandResult result = runCommand(ORVAN_FFGL_HOST, arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.said;
+    EXPECT_TRUE(has(result.err, c.said)) << result.err;
+    EXPECT_TRUE(has(result.err, "usage: ffgl-host check")) << result.err;
+  }
 }
 
 }  // namespace

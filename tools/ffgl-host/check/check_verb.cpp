@@ -5,7 +5,6 @@
 // instance and a stale one, then a summary; the exit code is 0 only when nothing
 // failed.
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "tools/ffgl-host/check/host_state_checks.h"
 #include "tools/ffgl-host/check/isolated_call.h"
 #include "tools/ffgl-host/check/record_checks.h"
+#include "tools/ffgl-host/command_line_options.h"
 #include "tools/ffgl-host/verbs.h"
 #include "tools/hosting/gl_context.h"
 #include "tools/hosting/host_session.h"
@@ -41,51 +41,48 @@ struct CheckOptions {
   bool verbose = false;
 };
 
-bool parseCount(const std::string& text, std::uint32_t& count, unsigned long largest) {
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value == 0 || value > largest) return false;
-  count = static_cast<std::uint32_t>(value);
-  return true;
-}
-
-bool parseOptions(const VerbInput& input, CheckOptions& options) {
-  const std::vector<std::string>& words = input.arguments;
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    const bool hasValue = i + 1 < words.size();
-    if (word == "--size" && hasValue) {
-      const std::string size = words[++i];
-      const std::size_t x = size.find('x');
-      if (x == std::string::npos || !parseCount(size.substr(0, x), options.size.width, 4096) ||
-          !parseCount(size.substr(x + 1), options.size.height, 4096)) {
-        return false;
-      }
-    } else if (word == "--frames" && hasValue) {
-      if (!parseCount(words[++i], options.size.frames, 10000)) return false;
-    } else if (word == "--states" && hasValue) {
-      if (!parseCount(words[++i], options.hostStates.states, 100000000)) return false;
-    } else if (word == "--seconds" && hasValue) {
-      char* end = nullptr;
-      const std::string& text = words[++i];
-      options.hostStates.seconds = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !(options.hostStates.seconds > 0.0)) return false;
-    } else if (word == "--seed" && hasValue) {
-      char* end = nullptr;
-      const std::string& text = words[++i];
-      options.hostStates.firstSeed = std::strtoull(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0') return false;
-    } else if (word == "--verbose") {
+// False with the reason when a word is unknown or a value is missing or out of range.
+bool parseOptions(const VerbInput& input, CheckOptions& options, std::string& error) {
+  WordReader reader(input.arguments);
+  std::vector<std::string> modules;
+  while (!reader.done()) {
+    const std::string option = reader.word();
+    std::string text;
+    std::uint32_t whole = 0;
+    if (option == "--verbose") {
       options.verbose = true;
-    } else if (word.rfind("--", 0) == 0) {
+      reader.skip();
+    } else if (option.rfind("-", 0) != 0) {
+      modules.push_back(option);
+      reader.skip();
+    } else if (option != "--states" && option != "--seconds" && option != "--seed" && option != "--size" &&
+               option != "--frames") {
+      error = "unknown option " + option;
       return false;
-    } else {
-      positional.push_back(word);
+    } else if (!reader.value(text, error)) {
+      return false;
+    } else if (option == "--states") {
+      if (!parseWhole(text, 1, 100000000, options.hostStates.states)) return badValue(option, text, "1 to 100000000", error);
+    } else if (option == "--seconds") {
+      if (!parseNumber(text, options.hostStates.seconds) || !(options.hostStates.seconds > 0.0)) {
+        return badValue(option, text, "a number of seconds above 0", error);
+      }
+    } else if (option == "--seed") {
+      if (!parseWhole(text, 0, 4000000000u, whole)) return badValue(option, text, "0 to 4000000000", error);
+      options.hostStates.firstSeed = whole;
+    } else if (option == "--size") {
+      if (!parseSize(text, options.size.width, options.size.height)) {
+        return badValue(option, text, ("WIDTHxHEIGHT, each side 1 to " + std::to_string(kLargestSide)).c_str(), error);
+      }
+    } else if (!parseWhole(text, 1, 10000, options.size.frames)) {
+      return badValue(option, text, "1 to 10000", error);
     }
   }
-  if (positional.size() > 1) return false;
-  options.modulePath = positional.empty() ? input.defaultModule : positional[0];
+  if (modules.size() > 1) {
+    error = "one module at most, not " + std::to_string(modules.size());
+    return false;
+  }
+  options.modulePath = modules.empty() ? input.defaultModule : modules[0];
   return true;
 }
 
@@ -121,8 +118,9 @@ int runCheck(const VerbInput& input) {
     }
   }
   CheckOptions options;
-  if (!parseOptions(input, options)) {
-    std::fprintf(stderr, "%s", kUsage);
+  std::string error;
+  if (!parseOptions(input, options, error)) {
+    std::fprintf(stderr, "ffgl-host check: %s\n%s", error.c_str(), kUsage);
     return kExitUsage;
   }
   CheckReport report;
@@ -130,7 +128,6 @@ int runCheck(const VerbInput& input) {
 
   report.section("Information record and parameter table");
   if (!describesSafely(options.modulePath, report)) return finish(report);
-  std::string error;
   const std::unique_ptr<hosting::Host> host = hosting::Host::open(options.modulePath, error);
   if (!host) {
     report.add(Outcome::Failure, error);
