@@ -75,6 +75,7 @@ void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms&
   fx::setUniform(captureUniforms.in, 0);
   trail.use();
   fx::setUniform(trailUniforms.hist, 0);
+  fx::setUniform(trailUniforms.occupancy, 1);
   final.use();
   fx::setUniform(finalUniforms.in, 0);
   fx::setUniform(finalUniforms.trail, 1);
@@ -92,6 +93,7 @@ bool Cloneweave::InitEffectGL() {
   const std::string finalText = fx::expandInclude(finalSource, kLookMarker, lookSource);
   if (!finalProgram.build(finalText.c_str(), "cloneweave_final")) return false;
   finalUniforms.locate(finalProgram);
+  if (!occupancyPass.build()) return false;
   assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalProgram, finalUniforms);
   return true;
 }
@@ -100,6 +102,7 @@ void Cloneweave::ReleaseEffectGL() {
   captureProgram.release();
   trailProgram.release();
   finalProgram.release();
+  occupancyPass.release();
   history.release();
   trailTarget.release();
   if (frozen) {
@@ -199,13 +202,20 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
   fx::setUniform(u.thr, value(keyThresholdId));
   fx::setUniform(u.soft, value(keySoftnessId));
   drawState.drawFullscreenTriangle();
+  const int layer = history.position().writeIndex;
+  if (history.occupancy().texture() != 0 &&
+      !occupancyPass.record(drawState, history.store(), history.occupancy(), layer)) {
+    history.dropOccupancy();
+  }
 }
 
 void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies) {
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
-  trailUniforms.send(values, table, copies);
+  const GLuint occupancy = history.occupancy().texture();
+  drawState.bindTexture(1, occupancy, GL_TEXTURE_2D_ARRAY);
+  trailUniforms.send(values, table, copies, occupancy != 0);
   drawState.drawFullscreenTriangle();
 }
 

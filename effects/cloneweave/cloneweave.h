@@ -4,6 +4,7 @@
 
 #include "effects/cloneweave/capture_schedule.h"
 #include "effects/cloneweave/frame_history.h"
+#include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
 #include "fx/fx_plugin.h"
 #include "fx/gl/render_target.h"
@@ -62,6 +63,7 @@ class Cloneweave final : public fx::FxPlugin {
   CaptureUniforms captureUniforms;
   TrailUniforms trailUniforms;
   FinalUniforms finalUniforms;
+  OccupancyPass occupancyPass;
   FrameHistory history;
   fx::RenderTarget trailTarget;
   CaptureState captureState;

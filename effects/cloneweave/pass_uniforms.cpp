@@ -14,6 +14,8 @@ void CaptureUniforms::locate(fx::ShaderProgram& program) {
 
 void TrailUniforms::locate(fx::ShaderProgram& program) {
   hist = program.uniformLocation("uHist");
+  occupancy = program.uniformLocation("uOccupancy");
+  cull = program.uniformLocation("uCull");
   copies = program.uniformLocation("uCopies");
   layer = program.uniformLocation("uLayer");
   alpha = program.uniformLocation("uAlpha");
@@ -31,7 +33,8 @@ void TrailUniforms::locate(fx::ShaderProgram& program) {
   oldestFront = program.uniformLocation("uOldestFront");
 }
 
-void TrailUniforms::send(const FrameValues& values, const CopyTable& table, int copies) const {
+void TrailUniforms::send(const FrameValues& values, const CopyTable& table, int copies, bool cull) const {
+  fx::setUniform(this->cull, cull ? 1 : 0);
   fx::setUniform(this->copies, copies);
   fx::setUniformArray(layer, table.layer.data(), kMaxCopyEntries);
   fx::setUniformArray(alpha, table.alpha.data(), kMaxCopyEntries);

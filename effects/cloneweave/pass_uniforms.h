@@ -13,10 +13,11 @@ struct CaptureUniforms {
 };
 
 struct TrailUniforms {
-  GLint hist, copies, layer, alpha, off, scale, rot, turn, pivot, aspect, look, tint, blur, texel, time, oldestFront;
+  GLint hist, occupancy, cull, copies, layer, alpha, off, scale, rot, turn, pivot, aspect, look, tint, blur, texel, time, oldestFront;
   void locate(fx::ShaderProgram& program);
-  // Everything but the sampler, to the program in use: the copy table's arrays whole.
-  void send(const FrameValues& values, const CopyTable& table, int copies) const;
+  // Everything but the samplers, to the program in use: the copy table's arrays
+  // whole. `cull`: the occupancy on its unit describes every layer the copies show.
+  void send(const FrameValues& values, const CopyTable& table, int copies, bool cull) const;
 };
 
 struct FinalUniforms {

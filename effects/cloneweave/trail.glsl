@@ -6,6 +6,8 @@ in vec2 vUV;
 out vec4 fragColor;
 
 uniform sampler2DArray uHist;
+uniform sampler2DArray uOccupancy;
+uniform int uCull;
 uniform int uCopies;
 uniform float uLayer[32];
 uniform float uAlpha[32];
@@ -26,6 +28,8 @@ const int kMaxCopies = 32;
 const int kLookGlowOutline = 7;
 const int kBlurTaps = 4;
 const int kOutlineTaps = 4;
+// Side of an occupancy tile in history texels, as the occupancy passes draw it.
+const int kOccupancyTile = 8;
 
 // (cos, sin) of the inverse turn of copy k. The effect sends them in uTurn so that
 // no fragment evaluates trigonometry; a caller that sets only uRot leaves uTurn
@@ -49,13 +53,27 @@ bool outsideFrame(vec2 p) {
     return p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0;
 }
 
-// Bit k set: the frame of copy k covers this fragment. A copy never repeats or
-// stretches beyond its frame, so the others add nothing: here they cost a
-// transform each and, below, no texture read.
-uint coveringCopies(int count, bool turnGiven) {
+// Whether the occupancy tile of copy k's layer that holds source point p is marked.
+// A copy adds to a fragment only when its (blurred) sample has an alpha above 0.002
+// (whatever the look: the outline taps are read only after that test), and that
+// sample mixes, with weights adding up to 1, texels no further than a blur step
+// plus one texel from p. An unmarked tile has no texel with alpha above 0 within a
+// whole tile of it, more than that reach while "uBlur" is at most 1, so every such
+// sample is 0 and the copy adds exactly nothing there.
+bool sourceOccupied(int k, vec2 p, ivec2 lastTile) {
+    ivec2 tile = clamp(ivec2(p / (uTexel * float(kOccupancyTile))), ivec2(0), lastTile);
+    return texelFetch(uOccupancy, ivec3(tile, int(uLayer[k])), 0).r > 0.0;
+}
+
+// Bit k set: the frame of copy k covers this fragment and, when culling, its source
+// tile is occupied. A copy never repeats or stretches beyond its frame, so the
+// others add nothing: here they cost a transform each and, below, no texture read.
+uint coveringCopies(int count, bool turnGiven, bool cull) {
+    ivec2 lastTile = textureSize(uOccupancy, 0).xy - 1;
     uint covering = 0u;
     for (int k = 0; k < count; ++k) {
-        if (!outsideFrame(copySourceCoord(k, vUV, turnGiven))) covering |= 1u << uint(k);
+        vec2 p = copySourceCoord(k, vUV, turnGiven);
+        if (!outsideFrame(p) && (!cull || sourceOccupied(k, p, lastTile))) covering |= 1u << uint(k);
     }
     return covering;
 }
@@ -97,8 +115,8 @@ int nextCopy(uint pending) {
 // unrolled and neither runs a pass that no fragment needs: taps that are off cost
 // nothing, even on GPUs that step through both sides of a branch. The outer loop
 // clears one bit of at most 32 per pass; the inner one reads at most 9 taps.
-vec4 compositeCopies(bool turnGiven) {
-    uint pending = coveringCopies(clamp(uCopies, 0, kMaxCopies), turnGiven);
+vec4 compositeCopies(bool turnGiven, bool cull) {
+    uint pending = coveringCopies(clamp(uCopies, 0, kMaxCopies), turnGiven, cull);
     vec4 o = vec4(0.0);
     if (pending == 0u) return o;
     int outlineTaps = uLook == kLookGlowOutline ? kOutlineTaps : 0;
@@ -137,5 +155,8 @@ void main() {
     // Two instances of the same composite with the turn's source fixed: the one that
     // runs holds no trigonometry.
     bool turnGiven = uTurn[0] != vec2(0.0);
-    fragColor = turnGiven ? compositeCopies(true) : compositeCopies(false);
+    // The occupancy's margin holds for blur steps up to 6 texels, which "uBlur" 1
+    // gives the oldest copy; a caller that sends more reads every copy everywhere.
+    bool cull = uCull != 0 && uBlur <= 1.0;
+    fragColor = turnGiven ? compositeCopies(true, cull) : compositeCopies(false, cull);
 }

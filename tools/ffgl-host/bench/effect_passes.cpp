@@ -97,7 +97,7 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout
   trailProgram_.use();
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
   fx::setUniform(trailUniforms_.hist, 0);
-  trailUniforms_.send(layout.values, layout.table, layout.drawnCopies);
+  trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, false);
   fx::glProcs.glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/cloneweave/look.glsl.h"
+#include "effects/cloneweave/occupancy_pass.h"
+#include "effects/cloneweave/trail.glsl.h"
+#include "fx/gl/draw_state.h"
+#include "fx/gl/include_expansion.h"
+#include "fx/gl/layered_frame_store.h"
+#include "fx/gl/render_target.h"
+#include "fx/gl/shader_program.h"
+#include "fx/gl/uniforms.h"
+#include "tests/gl/gl_test_helpers.h"
+#include "tests/support/glsl_probe.h"
+
+namespace {
+
+using testing_support::Rgba;
+
+constexpr int kWidth = 160, kHeight = 90, kLayers = 3, kCopies = 6, kMaxCopies = 32;
+constexpr int kTilesX = (kWidth + 7) / 8, kTilesY = (kHeight + 7) / 8;
+
+// A small deterministic generator, so that every run draws the same scene.
+struct Lcg {
+  std::uint32_t state;
+  int next(int bound) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(bound));
+  }
+};
+
+// Premultiplied texel of alpha byte a and a colour within it.
+Rgba texel(int a, Lcg& random) {
+  return testing_support::rgbaBytes(a > 0 ? random.next(a + 1) : 0, a > 0 ? random.next(a + 1) : 0,
+                                    a > 0 ? random.next(a + 1) : 0, a);
+}
+
+// Layer 0: single texels scattered on and beside tile edges, many of them as faint
+// as a byte allows, which a culling that misses a texel's reach by one tile drops.
+// Layer 1: a soft disc, a subject. Layer 2: empty.
+std::vector<std::vector<Rgba>> sceneLayers() {
+  std::vector<std::vector<Rgba>> layers(kLayers, std::vector<Rgba>(kWidth * kHeight, Rgba{0, 0, 0, 0}));
+  Lcg random{7u};
+  for (int n = 0; n < 40; ++n) {
+    const int x = random.next(kTilesX) * 8 + (random.next(2) == 0 ? 0 : 7);
+    const int y = random.next(kTilesY) * 8 + (random.next(2) == 0 ? 0 : 7);
+    if (x >= kWidth || y >= kHeight) continue;
+    const int alpha = random.next(3) == 0 ? 1 + random.next(255) : 1 + random.next(2);
+    layers[0][static_cast<std::size_t>(y * kWidth + x)] = texel(alpha, random);
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float d = std::hypot(x + 0.5f - 100.0f, y + 0.5f - 40.0f);
+      const int alpha = static_cast<int>(std::lround(std::fmin(std::fmax((18.0f - d) * 40.0f, 0.0f), 255.0f)));
+      layers[1][static_cast<std::size_t>(y * kWidth + x)] = texel(alpha, random);
+    }
+  }
+  return layers;
+}
+
+// The copies' placement in one case: offsets, turns and sizes as the directions
+// make them, pivot included.
+struct Placement {
+  const char* name;
+  std::array<float, 2 * kCopies> offset;
+  std::array<float, kCopies> rotation;
+  std::array<float, kCopies> scale;
+  float pivotX, pivotY;
+};
+
+const Placement kPlacements[] = {
+    {"right", {0.06f, 0, 0.12f, 0, 0.18f, 0, 0.24f, 0, 0.3f, 0, 0.36f, 0}, {}, {1, 1, 1, 1, 1, 1}, 0.5f, 0.5f},
+    {"fan",
+     {},
+     {0.084f, -0.084f, 0.168f, -0.168f, 0.252f, -0.252f},
+     {1, 1, 1, 1, 1, 1},
+     0.5f,
+     0.0f},
+    {"depth", {0, 0.02f, 0, 0.04f, 0, 0.06f, 0, 0.08f, 0, 0.1f, 0, 0.12f}, {}, {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.05f},
+     0.5f, 0.8f},
+    {"float and grow",
+     {-0.03f, 0.011f, 0.05f, -0.02f, 0.013f, 0.031f, -0.077f, 0.04f, 0.1f, 0.05f, -0.2f, 0.07f},
+     {0.3f, 0, 0, -1.2f, 0, 3.0f},
+     {1.08f, 1.16f, 1.24f, 1.32f, 0.4f, 1.48f},
+     0.5f,
+     0.5f},
+};
+
+class TrailCullingTest : public gl_test::GlTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testing_support::useGlTestContext()) return;
+    const std::string source = fx::expandInclude(cloneweave::trailSource, "//#include look", cloneweave::lookSource);
+    program_ = std::make_unique<fx::ShaderProgram>();
+    program_->build(source.c_str(), "cloneweave_trail");
+  }
+
+  static void TearDownTestSuite() {
+    if (program_ && testing_support::useGlTestContext()) program_->release();
+    program_.reset();
+  }
+
+  void SetUp() override {
+    GlTest::SetUp();
+    ASSERT_TRUE(program_ && program_->id() != 0) << (program_ ? program_->log() : std::string());
+    ASSERT_TRUE(pass_.build());
+    ASSERT_TRUE(drawState_.createVertexArray());
+    const std::vector<std::vector<Rgba>> layers = sceneLayers();
+    history_.ensure(kWidth, kHeight, kLayers, GL_RGBA8);
+    occupancy_.ensure(kTilesX, kTilesY, kLayers, GL_R8);
+    ASSERT_NE(history_.texture(), 0u);
+    ASSERT_NE(occupancy_.texture(), 0u);
+    for (int l = 0; l < kLayers; ++l) {
+      ASSERT_TRUE(testing_support::uploadLayer(history_, l, layers[static_cast<std::size_t>(l)]));
+      // Every layer marked first, so that a layer the pass fails to write shows.
+      const GLfloat full[] = {1.0f, 1.0f, 1.0f, 1.0f};
+      occupancy_.bindLayer(l);
+      fx::glProcs.glClearBufferfv(GL_COLOR, 0, full);
+      ASSERT_TRUE(pass_.record(drawState_, history_, occupancy_, l));
+    }
+    fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void TearDown() override {
+    target_.release();
+    history_.release();
+    occupancy_.release();
+    pass_.release();
+    drawState_.releaseVertexArray();
+    GlTest::TearDown();
+  }
+
+  std::vector<Rgba> render(const Placement& placement, int look, float blur, int order, bool cull) {
+    EXPECT_TRUE(target_.create(kWidth, kHeight, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    std::array<float, kMaxCopies> layer{}, alpha{}, scale{}, rotation{};
+    std::array<float, 2 * kMaxCopies> offset{};
+    for (int k = 0; k < kCopies; ++k) {
+      layer[static_cast<std::size_t>(k)] = static_cast<float>(k % kLayers);
+      alpha[static_cast<std::size_t>(k)] = 1.0f - 0.1f * k;
+      scale[static_cast<std::size_t>(k)] = placement.scale[static_cast<std::size_t>(k)];
+      rotation[static_cast<std::size_t>(k)] = placement.rotation[static_cast<std::size_t>(k)];
+      offset[static_cast<std::size_t>(2 * k)] = placement.offset[static_cast<std::size_t>(2 * k)];
+      offset[static_cast<std::size_t>(2 * k + 1)] = placement.offset[static_cast<std::size_t>(2 * k + 1)];
+    }
+    program_->use();
+    auto at = [](const char* name) { return program_->uniformLocation(name); };
+    fx::setUniform(at("uHist"), 0);
+    fx::setUniform(at("uOccupancy"), 1);
+    fx::setUniform(at("uCull"), cull ? 1 : 0);
+    fx::setUniform(at("uCopies"), kCopies);
+    fx::setUniformArray(at("uLayer"), layer.data(), kMaxCopies);
+    fx::setUniformArray(at("uAlpha"), alpha.data(), kMaxCopies);
+    fx::setUniformPairs(at("uOff"), offset.data(), kMaxCopies);
+    fx::setUniformArray(at("uScale"), scale.data(), kMaxCopies);
+    fx::setUniformArray(at("uRot"), rotation.data(), kMaxCopies);
+    fx::setUniform(at("uPivot"), placement.pivotX, placement.pivotY);
+    fx::setUniform(at("uAspect"), float(kWidth) / float(kHeight));
+    fx::setUniform(at("uLook"), look);
+    fx::setUniform(at("uTint"), 1.0f, 0.35f, 0.75f);
+    fx::setUniform(at("uBlur"), blur);
+    fx::setUniform(at("uTexel"), 1.0f / kWidth, 1.0f / kHeight);
+    fx::setUniform(at("uTime"), 2.5f);
+    fx::setUniform(at("uOldestFront"), order);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, occupancy_.texture());
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history_.texture());
+    std::vector<Rgba> pixels = testing_support::drawFullscreen(*program_, target_);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, 0);
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, 0);
+    return pixels;
+  }
+
+  static inline std::unique_ptr<fx::ShaderProgram> program_;
+  cloneweave::OccupancyPass pass_;
+  fx::DrawState drawState_;
+  fx::LayeredFrameStore history_;
+  fx::LayeredFrameStore occupancy_;
+  fx::RenderTarget target_;
+};
+
+// A tile is marked exactly when a texel with alpha above 0 lies in it or in one of
+// its eight neighbours, worked out here from the texels themselves.
+TEST_F(TrailCullingTest, OccupancyMarksTilesWithinOneTileOfACoveredTexel) {
+  const std::vector<std::vector<Rgba>> layers = sceneLayers();
+  const std::vector<GLubyte> marks = gl_test::readTexels<GLubyte>(GL_TEXTURE_2D_ARRAY, occupancy_.texture());
+  int marked = 0;
+  for (int l = 0; l < kLayers; ++l) {
+    for (int ty = 0; ty < kTilesY; ++ty) {
+      for (int tx = 0; tx < kTilesX; ++tx) {
+        bool covered = false;
+        for (int y = (ty - 1) * 8; y < (ty + 2) * 8; ++y) {
+          for (int x = (tx - 1) * 8; x < (tx + 2) * 8; ++x) {
+            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+            covered = covered || layers[static_cast<std::size_t>(l)][static_cast<std::size_t>(y * kWidth + x)][3] > 0;
+          }
+        }
+        const std::size_t at = static_cast<std::size_t>(((l * kTilesY + ty) * kTilesX + tx) * 4);
+        EXPECT_EQ(marks[at] != 0, covered) << "layer " << l << " tile " << tx << "," << ty;
+        marked += covered ? 1 : 0;
+      }
+    }
+  }
+  // The scene leaves most tiles empty, or the comparison below would prove little.
+  EXPECT_LT(marked, kLayers * kTilesX * kTilesY / 2);
+}
+
+// Culling leaves every byte as reading every copy everywhere makes it, for every
+// look, blur, order and placement, on faint single texels next to tile edges.
+TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
+  for (const Placement& placement : kPlacements) {
+    for (int look = 0; look < 10; ++look) {
+      for (float blur : {0.0f, 0.2f, 1.0f}) {
+        for (int order : {0, 1}) {
+          const std::vector<Rgba> full = render(placement, look, blur, order, false);
+          const std::vector<Rgba> culled = render(placement, look, blur, order, true);
+          int differing = 0, drawn = 0;
+          for (std::size_t i = 0; i < full.size(); ++i) {
+            differing += full[i] != culled[i] ? 1 : 0;
+            drawn += full[i][3] > 0.0f ? 1 : 0;
+          }
+          EXPECT_EQ(differing, 0) << placement.name << " look " << look << " blur " << blur << " order " << order;
+          EXPECT_GT(drawn, 0) << placement.name << " look " << look;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
