@@ -204,7 +204,7 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
   drawState.drawFullscreenTriangle();
   const int layer = history.position().writeIndex;
   if (history.occupancy().texture() != 0 &&
-      !occupancyPass.record(drawState, history.store(), history.occupancy(), layer)) {
+      !occupancyPass.record(drawState, history.store().texture(), history.occupancy(), layer)) {
     history.dropOccupancy();
   }
 }

@@ -29,13 +29,13 @@ void OccupancyPass::release() {
   tilesLayer_ = -1;
 }
 
-bool OccupancyPass::record(fx::DrawState& drawState, const fx::LayeredFrameStore& history,
-                           const fx::LayeredFrameStore& occupancy, int layer) {
+bool OccupancyPass::record(fx::DrawState& drawState, GLuint historyTexture, const fx::LayeredFrameStore& occupancy,
+                           int layer) {
   scratch_.ensure(occupancy.width(), occupancy.height(), GL_R8, GL_NEAREST, GL_CLAMP_TO_EDGE);
   if (scratch_.framebuffer() == 0) return false;
   drawState.bindTarget(scratch_.framebuffer(), occupancy.width(), occupancy.height());
   tilesProgram_.use();
-  drawState.bindTexture(0, history.texture(), GL_TEXTURE_2D_ARRAY);
+  drawState.bindTexture(0, historyTexture, GL_TEXTURE_2D_ARRAY);
   fx::setUniform(tilesLayer_, layer);
   drawState.drawFullscreenTriangle();
   occupancy.bindLayer(layer);

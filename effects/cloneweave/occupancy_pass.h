@@ -26,11 +26,10 @@ class OccupancyPass {
   bool build();
   void release();
 
-  // Records layer `layer` of `history` into the same layer of `occupancy`. False when
-  // the scratch target cannot be made: the occupancy then no longer tells the truth
-  // about that layer and must not be used.
-  bool record(fx::DrawState& drawState, const fx::LayeredFrameStore& history, const fx::LayeredFrameStore& occupancy,
-              int layer);
+  // Records layer `layer` of the history array `historyTexture` into the same layer
+  // of `occupancy`. False when the scratch target cannot be made: the occupancy then
+  // no longer tells the truth about that layer and must not be used.
+  bool record(fx::DrawState& drawState, GLuint historyTexture, const fx::LayeredFrameStore& occupancy, int layer);
 
  private:
   fx::ShaderProgram tilesProgram_;

@@ -122,7 +122,7 @@ class TrailCullingTest : public gl_test::GlTest {
       const GLfloat full[] = {1.0f, 1.0f, 1.0f, 1.0f};
       occupancy_.bindLayer(l);
       fx::glProcs.glClearBufferfv(GL_COLOR, 0, full);
-      ASSERT_TRUE(pass_.record(drawState_, history_, occupancy_, l));
+      ASSERT_TRUE(pass_.record(drawState_, history_.texture(), occupancy_, l));
     }
     fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }

@@ -17,9 +17,9 @@
 #include "tools/ffgl-host/bench/floors.h"
 #include "tools/ffgl-host/bench/programs.h"
 #include "tools/ffgl-host/bench/report.h"
+#include "tools/ffgl-host/bench/scene.h"
 #include "tools/ffgl-host/shared/parameter_assignment.h"
 #include "tools/ffgl-host/shared/render_platform.h"
-#include "tools/ffgl-host/shared/synthetic_scene.h"
 #include "tools/ffgl-host/verbs.h"
 #include "tools/hosting/gl_context.h"
 #include "tools/hosting/host_session.h"
@@ -105,7 +105,7 @@ double millisecondsOf(Draw draw) {
 
 struct Samples {
   std::vector<double> plugin, copy, captureFloor, trailFloor, finalFloor, floorSum;
-  std::vector<double> capturePass, trailPass, finalPass;
+  std::vector<double> capturePass, trailPass, trailFullRead, finalPass;
   std::vector<double> captureFolded, trailFolded, finalFolded;
 };
 
@@ -137,10 +137,15 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
   const std::unique_ptr<hosting::HostFramebuffer> output =
       hosting::HostFramebuffer::create(benchCase.width, benchCase.height, error);
   if (!output) return false;
-  const std::unique_ptr<hosting::InputTexture> picture = hosting::InputTexture::create(
-      syntheticSubjectFrame(benchCase.width, benchCase.height, 0), 0, 0, error);
+  const hosting::Image input = benchInput(benchCase.scene, benchCase.width, benchCase.height);
+  const std::unique_ptr<hosting::InputTexture> picture = hosting::InputTexture::create(input, 0, 0, error);
   if (!picture) return false;
-  const std::unique_ptr<BenchFloors> floors = BenchFloors::create(programs, result.model, picture->record(), *output, error);
+  const std::vector<std::uint8_t> layer =
+      historyLayer(benchCase.scene, input, result.model.historyWidth, result.model.historyHeight);
+  result.coveredFraction = coveredFraction(layer);
+  modelCulledTrail(result.model, layer);
+  const std::unique_ptr<BenchFloors> floors =
+      BenchFloors::create(programs, result.model, picture->record(), *output, layer, error);
   if (!floors) return false;
   const std::unique_ptr<EffectPasses> folded =
       EffectPasses::createFolded(passModes(settings, result.model.layouts.front()), error);
@@ -168,6 +173,7 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
     time(samples.finalFloor, [&] { floors->drawFinalFloor(); });
     time(samples.capturePass, [&] { passes.drawCapture(*floors, settings); });
     time(samples.trailPass, [&] { passes.drawTrail(*floors, layout); });
+    time(samples.trailFullRead, [&] { passes.drawTrailFullRead(*floors, layout); });
     time(samples.finalPass, [&] { passes.drawFinal(*floors, settings, layout); });
     time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
     time(samples.trailFolded, [&] { folded->drawTrail(*floors, layout); });
@@ -191,6 +197,7 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
   result.floorSum = summarizeTimings(samples.floorSum);
   result.capturePass = summarizeTimings(samples.capturePass);
   result.trailPass = summarizeTimings(samples.trailPass);
+  result.trailFullRead = summarizeTimings(samples.trailFullRead);
   result.finalPass = summarizeTimings(samples.finalPass);
   result.captureFolded = summarizeTimings(samples.captureFolded);
   result.trailFolded = summarizeTimings(samples.trailFolded);

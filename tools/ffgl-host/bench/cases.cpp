@@ -27,6 +27,12 @@ std::vector<BenchCase> benchCases() {
     cases.push_back({"copies " + std::to_string(copies) + " 1920x1080", 1920, 1080,
                      {"Copies=" + std::to_string(copies)}});
   }
+  // The effect as it is used: a keyed subject that leaves most of the frame empty.
+  for (BenchScene scene : {BenchScene::Performer, BenchScene::Small}) {
+    const std::string name = sceneName(scene);
+    cases.push_back({name + " default 1920x1080", 1920, 1080, {}, scene});
+    cases.push_back({name + " worst 1920x1080", 1920, 1080, worst, scene});
+  }
   return cases;
 }
 

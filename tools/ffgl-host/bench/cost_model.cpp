@@ -6,6 +6,7 @@
 #include "effects/cloneweave/capture_schedule.h"
 #include "effects/cloneweave/copy_layout.h"
 #include "effects/cloneweave/history_sizing.h"
+#include "effects/cloneweave/occupancy_pass.h"
 
 namespace ffgl_host {
 
@@ -64,7 +65,67 @@ float valueNamed(const std::vector<hosting::ParameterInfo>& parameters, const st
   return fallback;
 }
 
+// Tiles marked as the occupancy passes mark them: any texel with alpha above 0 in
+// the tile or one of its eight neighbours.
+std::vector<bool> markedTiles(const std::vector<std::uint8_t>& layer, int width, int height) {
+  const int tilesX = cloneweave::occupancyTiles(width), tilesY = cloneweave::occupancyTiles(height);
+  std::vector<bool> covered(static_cast<std::size_t>(tilesX) * tilesY, false);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (layer[(static_cast<std::size_t>(y) * width + x) * 4 + 3] == 0) continue;
+      covered[static_cast<std::size_t>(y / cloneweave::kOccupancyTile) * tilesX + x / cloneweave::kOccupancyTile] =
+          true;
+    }
+  }
+  std::vector<bool> marked(covered.size(), false);
+  for (int ty = 0; ty < tilesY; ++ty) {
+    for (int tx = 0; tx < tilesX; ++tx) {
+      bool any = false;
+      for (int j = std::max(ty - 1, 0); j <= std::min(ty + 1, tilesY - 1); ++j) {
+        for (int i = std::max(tx - 1, 0); i <= std::min(tx + 1, tilesX - 1); ++i) {
+          any = any || covered[static_cast<std::size_t>(j) * tilesX + i];
+        }
+      }
+      marked[static_cast<std::size_t>(ty) * tilesX + tx] = any;
+    }
+  }
+  return marked;
+}
+
 }  // namespace
+
+std::uint64_t CostModel::occupancyBytes() const {
+  const std::uint64_t tiles =
+      std::uint64_t(cloneweave::occupancyTiles(historyWidth)) * cloneweave::occupancyTiles(historyHeight);
+  return tiles * (layers + 1);
+}
+
+void modelCulledTrail(CostModel& model, const std::vector<std::uint8_t>& layer) {
+  const int width = model.historyWidth, height = model.historyHeight;
+  const int tilesX = cloneweave::occupancyTiles(width), tilesY = cloneweave::occupancyTiles(height);
+  const std::vector<bool> marked = markedTiles(layer, width, height);
+  double reads = 0.0;
+  for (const FrameLayout& layout : model.layouts) {
+    for (int k = 0; k < layout.drawnCopies; ++k) {
+      const int copyReads = readsOfCopy(layout.values, k, layout.drawnCopies);
+      int inside = 0, occupied = 0;
+      for (int row = 0; row < kGridRows; ++row) {
+        for (int column = 0; column < kGridColumns; ++column) {
+          const Point uv{(static_cast<float>(column) + 0.5f) / kGridColumns,
+                         (static_cast<float>(row) + 0.5f) / kGridRows};
+          const Point p = copySourceCoord(layout.values, layout.table, k, uv);
+          if (p.x < 0.0f || p.y < 0.0f || p.x > 1.0f || p.y > 1.0f) continue;
+          ++inside;
+          const int tx = std::min(static_cast<int>(p.x * width) / cloneweave::kOccupancyTile, tilesX - 1);
+          const int ty = std::min(static_cast<int>(p.y * height) / cloneweave::kOccupancyTile, tilesY - 1);
+          if (marked[static_cast<std::size_t>(ty) * tilesX + tx]) ++occupied;
+        }
+      }
+      reads += static_cast<double>(inside + occupied * copyReads) / (kGridColumns * kGridRows);
+    }
+  }
+  model.trailCulled = PassCost{model.trail.fragments, reads / std::max<std::size_t>(model.layouts.size(), 1)};
+}
 
 EffectSettings settingsFromParameters(const std::vector<hosting::ParameterInfo>& parameters,
                                       const std::vector<float>& values) {

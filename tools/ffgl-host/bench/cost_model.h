@@ -66,13 +66,16 @@ struct CostModel {
   int readsPerBlurredCopy = 1;  // the reads of the copy that reads most: 1, +4 blur, +4 outline
   double capturesPerFrame = 0.0;
   PassCost capture;
-  PassCost trail;
+  PassCost trail;        // reading every covering copy (the full-read floor)
+  PassCost trailCulled;  // skipping copies whose source tile is empty, tile reads included
   PassCost final;
   std::vector<FrameLayout> layouts;  // one per measured frame
 
   double outputPixels() const { return static_cast<double>(outputWidth) * outputHeight; }
   std::uint64_t historyBytes() const { return std::uint64_t(historyWidth) * historyHeight * layers * 4; }
   std::uint64_t trailBytes() const { return std::uint64_t(historyWidth) * historyHeight * 4; }
+  // One byte per tile of 8 x 8 history texels per layer, plus one layer's worth of scratch.
+  std::uint64_t occupancyBytes() const;
   double fragmentsPerOutputPixel(const PassCost& pass) const { return pass.fragments / outputPixels(); }
   double readsPerOutputPixel(const PassCost& pass) const {
     return pass.fragments * pass.readsPerFragment / outputPixels();
@@ -86,6 +89,11 @@ struct CostModel {
 // at width x height whose frame step is always frameStep seconds (ORVAN_FIXED_DT).
 // Reads of the outline look are counted wherever a copy covers the fragment, which
 // is exact for an opaque subject key and an upper bound otherwise.
+// Fills `trailCulled` for history layers that all hold `layer` (RGBA8, history
+// size): per fragment, one tile read for each copy that covers it, and the copy's
+// reads where its source tile is marked, the tiles marked as the effect marks them.
+void modelCulledTrail(CostModel& model, const std::vector<std::uint8_t>& layer);
+
 CostModel modelFrameCost(const EffectSettings& settings, std::uint32_t width, std::uint32_t height, float frameStep,
                          int warmupFrames, int frames);
 

@@ -7,6 +7,7 @@
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
 #include "fx/gl/uniforms.h"
+#include "tools/ffgl-host/bench/full_read_trail.glsl.h"
 #include "tools/ffgl-host/bench/mode_folding.h"
 
 namespace ffgl_host {
@@ -35,8 +36,17 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 }
 
 std::unique_ptr<EffectPasses> EffectPasses::create(std::string& error) {
-  return build(cloneweave::captureSource, fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
-               fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource), error);
+  std::unique_ptr<EffectPasses> passes =
+      build(cloneweave::captureSource, fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+            fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource), error);
+  if (!passes) return nullptr;
+  const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
+  if (!passes->fullReadProgram_.build(fullRead.c_str(), "bench_trail_full_read")) {
+    error = "the full-read trail program does not build";
+    return nullptr;
+  }
+  passes->fullReadUniforms_.locate(passes->fullReadProgram_);
+  return passes;
 }
 
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
@@ -75,6 +85,7 @@ EffectPasses::~EffectPasses() {
   captureProgram_.release();
   trailProgram_.release();
   finalProgram_.release();
+  fullReadProgram_.release();
   fx::glProcs.glDeleteVertexArrays(1, &vertexArray_);
 }
 
@@ -95,9 +106,21 @@ void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& s
 void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {
   scene.bindHistoryTarget();
   trailProgram_.use();
+  bindTexture(1, GL_TEXTURE_2D_ARRAY, scene.occupancyArray());
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
   fx::setUniform(trailUniforms_.hist, 0);
-  trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, false);
+  fx::setUniform(trailUniforms_.occupancy, 1);
+  trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
+  fx::glProcs.glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void EffectPasses::drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const {
+  scene.bindHistoryTarget();
+  fullReadProgram_.use();
+  bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
+  fx::setUniform(fullReadUniforms_.hist, 0);
+  fullReadUniforms_.send(layout.values, layout.table, layout.drawnCopies, false);
   fx::glProcs.glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }

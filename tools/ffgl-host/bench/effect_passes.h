@@ -40,6 +40,9 @@ class EffectPasses {
   // trail into a history-sized target, final into the output.
   void drawCapture(const BenchFloors& scene, const EffectSettings& settings) const;
   void drawTrail(const BenchFloors& scene, const FrameLayout& layout) const;
+  // The trail program as it was before it skipped empty source tiles, reading every
+  // covering copy everywhere; only `create` builds it.
+  void drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const;
   void drawFinal(const BenchFloors& scene, const EffectSettings& settings, const FrameLayout& layout) const;
 
  private:
@@ -50,8 +53,10 @@ class EffectPasses {
   fx::ShaderProgram captureProgram_;
   fx::ShaderProgram trailProgram_;
   fx::ShaderProgram finalProgram_;
+  fx::ShaderProgram fullReadProgram_;
   cloneweave::CaptureUniforms captureUniforms_{};
   cloneweave::TrailUniforms trailUniforms_{};
+  cloneweave::TrailUniforms fullReadUniforms_{};
   cloneweave::FinalUniforms finalUniforms_{};
   GLuint vertexArray_ = 0;
 };

@@ -4,37 +4,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/cloneweave/occupancy_pass.h"
+#include "fx/gl/draw_state.h"
 #include "fx/gl/gl_procs.h"
 #include "tools/hosting/texture_upload.h"
 
 namespace ffgl_host {
 
-namespace {
-
-// Opaque texels with some variation, like a keyed picture whose subject fills the
-// frame: the effect then finds every texel it reads worth shading.
-std::vector<std::uint8_t> opaquePattern(int width, int height) {
-  std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* texel = &texels[(static_cast<std::size_t>(y) * width + x) * 4];
-      texel[0] = static_cast<std::uint8_t>(x * 255 / width);
-      texel[1] = static_cast<std::uint8_t>(y * 255 / height);
-      texel[2] = 96;
-      texel[3] = 255;
-    }
-  }
-  return texels;
-}
-
-}  // namespace
-
 std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, const CostModel& model,
                                                  const ffgl::FFGLTextureStruct& input,
-                                                 const hosting::HostFramebuffer& output, std::string& error) {
+                                                 const hosting::HostFramebuffer& output,
+                                                 const std::vector<std::uint8_t>& layer, std::string& error) {
   std::unique_ptr<BenchFloors> floors(new BenchFloors(programs, model, input, output));
   const int w = model.historyWidth, h = model.historyHeight;
-  const std::vector<std::uint8_t> pattern = opaquePattern(w, h);
+  const std::vector<std::uint8_t>& pattern = layer;
 
   glGenTextures(1, &floors->historyArray_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, floors->historyArray_);
@@ -59,7 +42,20 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
   fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, floors->targetFramebuffer_);
   fx::glProcs.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, floors->targetTexture_, 0);
   const GLenum status = fx::glProcs.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  floors->occupancy_.ensure(cloneweave::occupancyTiles(w), cloneweave::occupancyTiles(h), model.layers, GL_R8);
+  cloneweave::OccupancyPass occupancyPass;
+  fx::DrawState drawState;
+  bool recorded = occupancyPass.build() && drawState.createVertexArray() && floors->occupancy_.texture() != 0;
+  for (int l = 0; recorded && l < model.layers; ++l) {
+    recorded = occupancyPass.record(drawState, floors->historyArray_, floors->occupancy_, l);
+  }
+  occupancyPass.release();
+  drawState.releaseVertexArray();
   output.bind();
+  if (!recorded) {
+    error = "cannot record the history's occupancy";
+    return nullptr;
+  }
   if (floors->historyArray_ == 0 || floors->trailTexture_ == 0 || status != GL_FRAMEBUFFER_COMPLETE) {
     error = "cannot make the baselines' textures at " + std::to_string(w) + "x" + std::to_string(h);
     return nullptr;
@@ -81,6 +77,7 @@ BenchFloors::~BenchFloors() {
   glDeleteTextures(1, &targetTexture_);
   glDeleteTextures(1, &trailTexture_);
   glDeleteTextures(1, &historyArray_);
+  occupancy_.release();
 }
 
 void BenchFloors::bindHistoryTarget() const {

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ffgl/ffgl_abi.h"
 #include "fx/gl/gl_api.h"
+#include "fx/gl/layered_frame_store.h"
 #include "tools/ffgl-host/bench/cost_model.h"
 #include "tools/ffgl-host/bench/programs.h"
 #include "tools/hosting/host_framebuffer.h"
@@ -16,10 +18,13 @@ namespace ffgl_host {
 
 class BenchFloors {
  public:
-  // Needs the host's context current; `programs` and `output` must outlive it.
+  // Needs the host's context current; `programs` and `output` must outlive it. Every
+  // layer of the history holds `layer` (history size, RGBA8), and the occupancy of
+  // every layer is recorded from it as the effect records it.
   static std::unique_ptr<BenchFloors> create(const BenchPrograms& programs, const CostModel& model,
                                              const ffgl::FFGLTextureStruct& input,
-                                             const hosting::HostFramebuffer& output, std::string& error);
+                                             const hosting::HostFramebuffer& output,
+                                             const std::vector<std::uint8_t>& layer, std::string& error);
 
   BenchFloors(const BenchFloors&) = delete;
   BenchFloors& operator=(const BenchFloors&) = delete;
@@ -39,6 +44,7 @@ class BenchFloors {
   float maxU() const { return maxU_; }
   float maxV() const { return maxV_; }
   GLuint historyArray() const { return historyArray_; }
+  GLuint occupancyArray() const { return occupancy_.texture(); }
   GLuint trailTexture() const { return trailTexture_; }
   const CostModel& model() const { return model_; }
   const hosting::HostFramebuffer& output() const { return output_; }
@@ -57,6 +63,7 @@ class BenchFloors {
   float maxU_, maxV_;
   const hosting::HostFramebuffer& output_;
   GLuint historyArray_ = 0;
+  fx::LayeredFrameStore occupancy_;
   GLuint trailTexture_ = 0;
   GLuint targetTexture_ = 0;
   GLuint targetFramebuffer_ = 0;

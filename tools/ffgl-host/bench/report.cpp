@@ -74,6 +74,18 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
             timing(r.trailPass).c_str(), timing(r.trailFloor).c_str(), CaseResult::ratio(r.trailPass, r.trailFloor),
             timing(r.finalPass).c_str(), timing(r.finalFloor).c_str(), CaseResult::ratio(r.finalPass, r.finalFloor));
   }
+  appendf(out, "\ntrail culling: the trail pass, and the trail program before it skipped copies whose source\n"
+               "tile is empty (full read), over the scene's history; covered: the layer's texels with alpha\n"
+               "above 0; model: trail reads per fragment, full read and culled (tile reads included)\n");
+  appendf(out, "%-30s %7s %-22s %-22s %12s %-22s %8s %11s %11s\n", "case", "covered", "trail", "full read",
+          "x full read", "full-read floor", "x floor", "full r/f", "culled r/f");
+  for (const CaseResult& r : results) {
+    appendf(out, "%-30s %7.3f %-22s %-22s %12.2f %-22s %8.2f %11.2f %11.2f\n", r.benchCase.label.c_str(),
+            r.coveredFraction, timing(r.trailPass).c_str(), timing(r.trailFullRead).c_str(),
+            CaseResult::ratio(r.trailPass, r.trailFullRead), timing(r.trailFloor).c_str(),
+            CaseResult::ratio(r.trailPass, r.trailFloor), r.model.trail.readsPerFragment,
+            r.model.trailCulled.readsPerFragment);
+  }
   appendf(out, "\nmodes folded: each pass with \"Look\", \"Order\", \"Subject Key\", \"Background\" and \"Front Copy\"\n"
                "compiled in as constants, as one program per choice would be; x floor: folded / fetch floor;\n"
                "x run time: the effect's pass / the folded one, what choosing the modes at run time costs\n");
@@ -95,11 +107,12 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
     char history[32];
     std::snprintf(history, sizeof history, "%dx%d", m.historyWidth, m.historyHeight);
     appendf(out, "%-22s %-10s %6d %10.1f %6d %9.3f %10.3f %9.2f %10.2f %10.2f %9.2f\n", r.benchCase.label.c_str(),
-            history, m.layers, mebibytes(m.historyBytes() + m.trailBytes()), m.drawnCopies,
+            history, m.layers, mebibytes(m.historyBytes() + m.trailBytes() + m.occupancyBytes()), m.drawnCopies,
             m.fragmentsPerOutputPixel(m.capture), m.fragmentsPerOutputPixel(m.trail), m.trail.readsPerFragment,
             m.readsPerOutputPixel(m.trail), m.readsPerOutputPixel(m.final), m.totalReadsPerOutputPixel());
   }
-  appendf(out, "\nmemory: history (w x h x layers x 4 bytes) plus the trail target (w x h x 4)\n");
+  appendf(out, "\nmemory: history (w x h x layers x 4 bytes) plus the trail target (w x h x 4) plus the\n"
+               "occupancy (one byte per 8 x 8 history tile, per layer and once more for scratch)\n");
   return out;
 }
 
@@ -121,10 +134,12 @@ std::string formatBenchJson(const RunDescription& run, const std::vector<CaseRes
           {"floorSum", jsonTiming(r.floorSum)},
           {"capturePass", jsonTiming(r.capturePass)},
           {"trailPass", jsonTiming(r.trailPass)},
+          {"trailFullRead", jsonTiming(r.trailFullRead)},
           {"finalPass", jsonTiming(r.finalPass)},
           {"captureFolded", jsonTiming(r.captureFolded)},
           {"trailFolded", jsonTiming(r.trailFolded)},
           {"finalFolded", jsonTiming(r.finalFolded)}}},
+        {"coveredFraction", rounded(r.coveredFraction)},
         {"pluginToCopy", rounded(r.pluginToCopy())},
         {"pluginToFloor", rounded(r.pluginToFloor())},
         {"passToFloor",
@@ -142,10 +157,12 @@ std::string formatBenchJson(const RunDescription& run, const std::vector<CaseRes
           {"layers", m.layers},
           {"historyBytes", m.historyBytes()},
           {"trailBytes", m.trailBytes()},
+          {"occupancyBytes", m.occupancyBytes()},
           {"drawnCopies", m.drawnCopies},
           {"capturesPerFrame", rounded(m.capturesPerFrame)},
           {"capture", jsonPass(m, m.capture)},
           {"trail", jsonPass(m, m.trail)},
+          {"trailCulled", jsonPass(m, m.trailCulled)},
           {"final", jsonPass(m, m.final)},
           {"readsPerOutputPixel", rounded(m.totalReadsPerOutputPixel())}}},
     });

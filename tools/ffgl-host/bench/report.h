@@ -13,6 +13,7 @@ namespace ffgl_host {
 struct CaseResult {
   BenchCase benchCase;
   CostModel model;
+  double coveredFraction = 0.0;  // of the history layer's texels, alpha above 0
   TimingSummary plugin;
   TimingSummary copy;
   TimingSummary captureFloor;
@@ -22,6 +23,7 @@ struct CaseResult {
   // The effect's own pass shaders, drawn alone by the bench.
   TimingSummary capturePass;
   TimingSummary trailPass;
+  TimingSummary trailFullRead;  // the trail program before it skipped empty source tiles
   TimingSummary finalPass;
   // The same passes with their mode uniforms compiled in as constants.
   TimingSummary captureFolded;

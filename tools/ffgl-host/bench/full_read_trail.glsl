@@ -1,0 +1,141 @@
+#version 410 core
+//#include common
+//#include look
+
+in vec2 vUV;
+out vec4 fragColor;
+
+uniform sampler2DArray uHist;
+uniform int uCopies;
+uniform float uLayer[32];
+uniform float uAlpha[32];
+uniform vec2 uOff[32];
+uniform float uScale[32];
+uniform float uRot[32];
+uniform vec2 uTurn[32];
+uniform vec2 uPivot;
+uniform float uAspect;
+uniform int uLook;
+uniform vec3 uTint;
+uniform float uBlur;
+uniform vec2 uTexel;
+uniform float uTime;
+uniform int uOldestFront;
+
+const int kMaxCopies = 32;
+const int kLookGlowOutline = 7;
+const int kBlurTaps = 4;
+const int kOutlineTaps = 4;
+
+// (cos, sin) of the inverse turn of copy k. The effect sends them in uTurn so that
+// no fragment evaluates trigonometry; a caller that sets only uRot leaves uTurn
+// zero, which no turn can be, and gets them worked out here.
+vec2 inverseTurn(int k, bool turnGiven) {
+    return turnGiven ? uTurn[k] : vec2(cos(-uRot[k]), sin(-uRot[k]));
+}
+
+// Maps an output coordinate back into the frame of copy k. Rotation happens in
+// aspect-corrected space so that copies turn without shearing.
+vec2 copySourceCoord(int k, vec2 uv, bool turnGiven) {
+    vec2 p = uv - uOff[k] - uPivot;
+    p.x *= uAspect;
+    vec2 cs = inverseTurn(k, turnGiven);
+    p = vec2(cs.x * p.x - cs.y * p.y, cs.y * p.x + cs.x * p.y);
+    p.x /= uAspect;
+    return p / max(uScale[k], 0.05) + uPivot;
+}
+
+bool outsideFrame(vec2 p) {
+    return p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0;
+}
+
+// Bit k set: the frame of copy k covers this fragment. A copy never repeats or
+// stretches beyond its frame, so the others add nothing: here they cost a
+// transform each and, below, no texture read.
+uint coveringCopies(int count, bool turnGiven) {
+    uint covering = 0u;
+    for (int k = 0; k < count; ++k) {
+        if (!outsideFrame(copySourceCoord(k, vUV, turnGiven))) covering |= 1u << uint(k);
+    }
+    return covering;
+}
+
+float copyAge(int k) {
+    return float(k + 1) / float(uCopies + 1);
+}
+
+// Direction of `tap` of a copy: 0 the centre, then the blur corners (+,+), (-,+),
+// (+,-), (-,-), then the outline's +x, -x, +y, -y neighbours.
+vec2 tapDirection(int tap, int blurTaps) {
+    if (tap == 0) return vec2(0.0);
+    int corner = tap - 1;
+    int side = tap - 1 - blurTaps;
+    if (side < 0) return vec2((corner & 1) == 0 ? 1.0 : -1.0, corner < 2 ? 1.0 : -1.0);
+    return side < 2 ? vec2(side == 0 ? 1.0 : -1.0, 0.0) : vec2(0.0, side == 2 ? 1.0 : -1.0);
+}
+
+// h: the copy's (blurred) sample, above the transparency threshold; outline: the
+// alpha differences across x and y.
+vec4 shadeCopy(int k, vec4 h, vec2 outline) {
+    vec3 rgb = h.rgb / h.a;
+    float a = h.a;
+    if (uLook == kLookGlowOutline) a = clamp(length(outline) * 2.5, 0.0, 1.0);
+    vec3 col = lookColor(uLook, rgb, copyAge(k), float(k + 1), uTime, uTint);
+    a *= uAlpha[k];
+    return vec4(clamp(col, 0.0, 1.0) * a, a);
+}
+
+// The next copy to lay down: newest in front lays the oldest copy down first,
+// oldest in front the newest first. -1 when none is left.
+int nextCopy(uint pending) {
+    return uOldestFront == 0 ? findMSB(pending) : findLSB(pending);
+}
+
+// The covering copies in drawing order, each read as often as it needs: the centre,
+// the blur taps where the copy is blurred, the outline taps with "Glow Outline".
+// Both loops test for their end last and have no constant bound, so neither is
+// unrolled and neither runs a pass that no fragment needs: taps that are off cost
+// nothing, even on GPUs that step through both sides of a branch. The outer loop
+// clears one bit of at most 32 per pass; the inner one reads at most 9 taps.
+vec4 compositeCopies(bool turnGiven) {
+    uint pending = coveringCopies(clamp(uCopies, 0, kMaxCopies), turnGiven);
+    vec4 o = vec4(0.0);
+    if (pending == 0u) return o;
+    int outlineTaps = uLook == kLookGlowOutline ? kOutlineTaps : 0;
+    for (;;) {
+        int k = nextCopy(pending);
+        vec2 p = copySourceCoord(k, vUV, turnGiven);
+        float layer = uLayer[k];
+        float br = uBlur * copyAge(k) * 6.0;
+        int blurTaps = br > 0.3 ? kBlurTaps : 0;
+        int reads = 1 + blurTaps + outlineTaps;
+        vec2 blurStep = uTexel * br;
+        vec2 outlineStep = uTexel * 1.5;
+        float centreWeight = blurTaps > 0 ? 0.36 : 1.0;
+        vec4 h = vec4(0.0);
+        vec2 outline = vec2(0.0);
+        for (int tap = 0;; ++tap) {
+            bool blurTap = tap <= blurTaps;
+            vec2 direction = tapDirection(tap, blurTaps);
+            // No mipmaps, and derivatives mean nothing in flow that differs per fragment.
+            vec4 s = textureLod(uHist, vec3(p + direction * (blurTap ? blurStep : outlineStep), layer), 0.0);
+            h += s * (tap == 0 ? centreWeight : (blurTap ? 0.16 : 0.0));
+            // Outline taps: +x and -x differ across x, +y and -y across y.
+            if (!blurTap) outline += direction * s.a;
+            // A transparent copy adds nothing: no outline taps for it.
+            if (tap == blurTaps && h.a <= 0.002) break;
+            if (tap + 1 >= reads) break;
+        }
+        if (h.a > 0.002) o = over(shadeCopy(k, h, outline), o);
+        pending &= ~(1u << uint(k));
+        if (pending == 0u) break;
+    }
+    return o;
+}
+
+void main() {
+    // Two instances of the same composite with the turn's source fixed: the one that
+    // runs holds no trigonometry.
+    bool turnGiven = uTurn[0] != vec2(0.0);
+    fragColor = turnGiven ? compositeCopies(true) : compositeCopies(false);
+}
