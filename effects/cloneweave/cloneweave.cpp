@@ -75,7 +75,7 @@ void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms&
   fx::setUniform(captureUniforms.in, 0);
   trail.use();
   fx::setUniform(trailUniforms.hist, 0);
-  fx::setUniform(trailUniforms.occupancy, 1);
+  fx::setUniform(trailUniforms.copyMask, 1);
   final.use();
   fx::setUniform(finalUniforms.in, 0);
   fx::setUniform(finalUniforms.trail, 1);
@@ -93,7 +93,7 @@ bool Cloneweave::InitEffectGL() {
   const std::string finalText = fx::expandInclude(finalSource, kLookMarker, lookSource);
   if (!finalProgram.build(finalText.c_str(), "cloneweave_final")) return false;
   finalUniforms.locate(finalProgram);
-  if (!occupancyPass.build()) return false;
+  if (!occupancyPass.build() || !copyMask.build()) return false;
   assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalProgram, finalUniforms);
   return true;
 }
@@ -103,6 +103,7 @@ void Cloneweave::ReleaseEffectGL() {
   trailProgram.release();
   finalProgram.release();
   occupancyPass.release();
+  copyMask.release();
   history.release();
   trailTarget.release();
   if (frozen) {
@@ -210,12 +211,14 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
 }
 
 void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies) {
+  const fx::LayeredFrameStore& occupancy = history.occupancy();
+  const bool cull = occupancy.texture() != 0 && copyMask.draw(drawState, occupancy.texture(), occupancy.width(),
+                                                              occupancy.height(), values, table, copies);
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
-  const GLuint occupancy = history.occupancy().texture();
-  drawState.bindTexture(1, occupancy, GL_TEXTURE_2D_ARRAY);
-  trailUniforms.send(values, table, copies, occupancy != 0);
+  drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D);
+  trailUniforms.send(values, table, copies, cull);
   drawState.drawFullscreenTriangle();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "effects/cloneweave/capture_schedule.h"
+#include "effects/cloneweave/copy_mask.h"
 #include "effects/cloneweave/frame_history.h"
 #include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
@@ -64,6 +65,7 @@ class Cloneweave final : public fx::FxPlugin {
   TrailUniforms trailUniforms;
   FinalUniforms finalUniforms;
   OccupancyPass occupancyPass;
+  CopyMask copyMask;
   FrameHistory history;
   fx::RenderTarget trailTarget;
   CaptureState captureState;

@@ -15,6 +15,7 @@ void CaptureUniforms::locate(fx::ShaderProgram& program) {
 void TrailUniforms::locate(fx::ShaderProgram& program) {
   hist = program.uniformLocation("uHist");
   occupancy = program.uniformLocation("uOccupancy");
+  copyMask = program.uniformLocation("uCopyMask");
   cull = program.uniformLocation("uCull");
   copies = program.uniformLocation("uCopies");
   layer = program.uniformLocation("uLayer");

@@ -13,10 +13,10 @@ struct CaptureUniforms {
 };
 
 struct TrailUniforms {
-  GLint hist, occupancy, cull, copies, layer, alpha, off, scale, rot, turn, pivot, aspect, look, tint, blur, texel, time, oldestFront;
+  GLint hist, occupancy, copyMask, cull, copies, layer, alpha, off, scale, rot, turn, pivot, aspect, look, tint, blur, texel, time, oldestFront;
   void locate(fx::ShaderProgram& program);
   // Everything but the samplers, to the program in use: the copy table's arrays
-  // whole. `cull`: the occupancy on its unit describes every layer the copies show.
+  // whole. `cull`: the copy mask on its unit holds this frame's copies.
   void send(const FrameValues& values, const CopyTable& table, int copies, bool cull) const;
 };
 

@@ -6,7 +6,7 @@ in vec2 vUV;
 out vec4 fragColor;
 
 uniform sampler2DArray uHist;
-uniform sampler2DArray uOccupancy;
+uniform sampler2D uCopyMask;
 uniform int uCull;
 uniform int uCopies;
 uniform float uLayer[32];
@@ -28,8 +28,8 @@ const int kMaxCopies = 32;
 const int kLookGlowOutline = 7;
 const int kBlurTaps = 4;
 const int kOutlineTaps = 4;
-// Side of an occupancy tile in history texels, as the occupancy passes draw it.
-const int kOccupancyTile = 8;
+// Side of a copy-mask tile in trail texels, as the copy mask draws it.
+const int kMaskTile = 8;
 
 // (cos, sin) of the inverse turn of copy k. The effect sends them in uTurn so that
 // no fragment evaluates trigonometry; a caller that sets only uRot leaves uTurn
@@ -53,27 +53,30 @@ bool outsideFrame(vec2 p) {
     return p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0;
 }
 
-// Whether the occupancy tile of copy k's layer that holds source point p is marked.
-// A copy adds to a fragment only when its (blurred) sample has an alpha above 0.002
-// (whatever the look: the outline taps are read only after that test), and that
-// sample mixes, with weights adding up to 1, texels no further than a blur step
-// plus one texel from p. An unmarked tile has no texel with alpha above 0 within a
-// whole tile of it, more than that reach while "uBlur" is at most 1, so every such
-// sample is 0 and the copy adds exactly nothing there.
-bool sourceOccupied(int k, vec2 p, ivec2 lastTile) {
-    ivec2 tile = clamp(ivec2(p / (uTexel * float(kOccupancyTile))), ivec2(0), lastTile);
-    return texelFetch(uOccupancy, ivec3(tile, int(uLayer[k])), 0).r > 0.0;
+// The copies that may add anything to this fragment, from the copy mask's texel for
+// its tile of 8 x 8 texels. A copy adds to a fragment only when its (blurred) sample
+// has an alpha above 0.002, whatever the look (the outline taps are read only after
+// that test), and that sample mixes, with weights adding up to 1, texels no further
+// than a blur step plus one texel from the copy's source point. The mask leaves a
+// copy out only where no occupancy tile under the tile's source region is marked,
+// and a tile is marked when any texel within a whole tile of it has an alpha above
+// 0: more than that reach while "uBlur" is at most 1. Every sample of a copy left
+// out is 0 there, so it adds exactly nothing.
+uint candidateCopies(int count, bool cull) {
+    uint drawn = count >= kMaxCopies ? 0xffffffffu : (1u << uint(count)) - 1u;
+    if (!cull) return drawn;
+    uvec4 b = uvec4(round(texelFetch(uCopyMask, ivec2(gl_FragCoord.xy) / kMaskTile, 0) * 255.0));
+    return drawn & (b.x | (b.y << 8u) | (b.z << 16u) | (b.w << 24u));
 }
 
-// Bit k set: the frame of copy k covers this fragment and, when culling, its source
-// tile is occupied. A copy never repeats or stretches beyond its frame, so the
-// others add nothing: here they cost a transform each and, below, no texture read.
+// Bit k set: copy k may add anything here and its frame covers this fragment. A
+// copy never repeats or stretches beyond its frame, so the others add nothing:
+// here they cost a transform each and, below, no texture read.
 uint coveringCopies(int count, bool turnGiven, bool cull) {
-    ivec2 lastTile = textureSize(uOccupancy, 0).xy - 1;
     uint covering = 0u;
-    for (int k = 0; k < count; ++k) {
-        vec2 p = copySourceCoord(k, vUV, turnGiven);
-        if (!outsideFrame(p) && (!cull || sourceOccupied(k, p, lastTile))) covering |= 1u << uint(k);
+    for (uint rest = candidateCopies(count, cull); rest != 0u; rest &= rest - 1u) {
+        int k = findLSB(rest);
+        if (!outsideFrame(copySourceCoord(k, vUV, turnGiven))) covering |= 1u << uint(k);
     }
     return covering;
 }

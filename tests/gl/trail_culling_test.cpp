@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/cloneweave/copy_mask.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/trail.glsl.h"
@@ -15,6 +16,7 @@
 #include "fx/gl/layered_frame_store.h"
 #include "fx/gl/render_target.h"
 #include "fx/gl/shader_program.h"
+#include "effects/cloneweave/pass_uniforms.h"
 #include "fx/gl/uniforms.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/glsl_probe.h"
@@ -23,7 +25,8 @@ namespace {
 
 using testing_support::Rgba;
 
-constexpr int kWidth = 160, kHeight = 90, kLayers = 3, kCopies = 6, kMaxCopies = 32;
+constexpr int kWidth = 160, kHeight = 90, kLayers = 3;
+constexpr std::size_t kCopies = 6;
 constexpr int kTilesX = (kWidth + 7) / 8, kTilesY = (kHeight + 7) / 8;
 
 // A small deterministic generator, so that every run draws the same scene.
@@ -82,7 +85,7 @@ const Placement kPlacements[] = {
      {1, 1, 1, 1, 1, 1},
      0.5f,
      0.0f},
-    {"depth", {0, 0.02f, 0, 0.04f, 0, 0.06f, 0, 0.08f, 0, 0.1f, 0, 0.12f}, {}, {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.05f},
+    {"depth", {0, 0.02f, 0, 0.04f, 0, 0.06f, 0, 0.08f, 0, 0.1f, 0, 0.12f}, {}, {0.9f, 0.8f, 0.7f, 0.6f, 0.05f, 0.5f},
      0.5f, 0.8f},
     {"float and grow",
      {-0.03f, 0.011f, 0.05f, -0.02f, 0.013f, 0.031f, -0.077f, 0.04f, 0.1f, 0.05f, -0.2f, 0.07f},
@@ -110,6 +113,7 @@ class TrailCullingTest : public gl_test::GlTest {
     GlTest::SetUp();
     ASSERT_TRUE(program_ && program_->id() != 0) << (program_ ? program_->log() : std::string());
     ASSERT_TRUE(pass_.build());
+    ASSERT_TRUE(mask_.build());
     ASSERT_TRUE(drawState_.createVertexArray());
     const std::vector<std::vector<Rgba>> layers = sceneLayers();
     history_.ensure(kWidth, kHeight, kLayers, GL_RGBA8);
@@ -132,51 +136,58 @@ class TrailCullingTest : public gl_test::GlTest {
     history_.release();
     occupancy_.release();
     pass_.release();
+    mask_.release();
     drawState_.releaseVertexArray();
     GlTest::TearDown();
   }
 
-  std::vector<Rgba> render(const Placement& placement, int look, float blur, int order, bool cull) {
+  // The trail as the effect draws it, with the effect's own uniform sending, culled
+  // by the effect's copy mask or reading every copy everywhere.
+  std::vector<Rgba> render(const Placement& placement, int look, float blur, int order, bool cull, bool turnGiven) {
     EXPECT_TRUE(target_.create(kWidth, kHeight, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
-    std::array<float, kMaxCopies> layer{}, alpha{}, scale{}, rotation{};
-    std::array<float, 2 * kMaxCopies> offset{};
-    for (int k = 0; k < kCopies; ++k) {
-      layer[static_cast<std::size_t>(k)] = static_cast<float>(k % kLayers);
-      alpha[static_cast<std::size_t>(k)] = 1.0f - 0.1f * k;
-      scale[static_cast<std::size_t>(k)] = placement.scale[static_cast<std::size_t>(k)];
-      rotation[static_cast<std::size_t>(k)] = placement.rotation[static_cast<std::size_t>(k)];
-      offset[static_cast<std::size_t>(2 * k)] = placement.offset[static_cast<std::size_t>(2 * k)];
-      offset[static_cast<std::size_t>(2 * k + 1)] = placement.offset[static_cast<std::size_t>(2 * k + 1)];
+    cloneweave::CopyTable table;
+    for (std::size_t k = 0; k < kCopies; ++k) {
+      table.layer[k] = static_cast<float>(k % kLayers);
+      table.alpha[k] = 1.0f - 0.1f * static_cast<float>(k);
+      table.scale[k] = placement.scale[k];
+      table.rotation[k] = placement.rotation[k];
+      table.offset[2 * k] = placement.offset[2 * k];
+      table.offset[2 * k + 1] = placement.offset[2 * k + 1];
+      // The effect sends the turn's (cos, sin); left zero, the shaders work it out.
+      if (turnGiven) {
+        table.inverseTurn[2 * k] = std::cos(-placement.rotation[k]);
+        table.inverseTurn[2 * k + 1] = std::sin(-placement.rotation[k]);
+      }
+    }
+    cloneweave::FrameValues values;
+    values.aspect = float(kWidth) / float(kHeight);
+    values.look = look;
+    values.tint = {1.0f, 0.35f, 0.75f};
+    values.pivot = {placement.pivotX, placement.pivotY};
+    values.blur = blur;
+    values.order = order;
+    values.time = 2.5f;
+    values.texel = {1.0f / kWidth, 1.0f / kHeight};
+    if (cull) {
+      EXPECT_TRUE(mask_.draw(drawState_, occupancy_.texture(), kTilesX, kTilesY, values, table, kCopies));
     }
     program_->use();
-    auto at = [](const char* name) { return program_->uniformLocation(name); };
-    fx::setUniform(at("uHist"), 0);
-    fx::setUniform(at("uOccupancy"), 1);
-    fx::setUniform(at("uCull"), cull ? 1 : 0);
-    fx::setUniform(at("uCopies"), kCopies);
-    fx::setUniformArray(at("uLayer"), layer.data(), kMaxCopies);
-    fx::setUniformArray(at("uAlpha"), alpha.data(), kMaxCopies);
-    fx::setUniformPairs(at("uOff"), offset.data(), kMaxCopies);
-    fx::setUniformArray(at("uScale"), scale.data(), kMaxCopies);
-    fx::setUniformArray(at("uRot"), rotation.data(), kMaxCopies);
-    fx::setUniform(at("uPivot"), placement.pivotX, placement.pivotY);
-    fx::setUniform(at("uAspect"), float(kWidth) / float(kHeight));
-    fx::setUniform(at("uLook"), look);
-    fx::setUniform(at("uTint"), 1.0f, 0.35f, 0.75f);
-    fx::setUniform(at("uBlur"), blur);
-    fx::setUniform(at("uTexel"), 1.0f / kWidth, 1.0f / kHeight);
-    fx::setUniform(at("uTime"), 2.5f);
-    fx::setUniform(at("uOldestFront"), order);
-    testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, occupancy_.texture());
+    uniforms_.locate(*program_);
+    fx::setUniform(uniforms_.hist, 0);
+    fx::setUniform(uniforms_.copyMask, 1);
+    uniforms_.send(values, table, kCopies, cull);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, cull ? mask_.texture() : 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history_.texture());
     std::vector<Rgba> pixels = testing_support::drawFullscreen(*program_, target_);
-    testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, 0);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, 0);
     return pixels;
   }
 
   static inline std::unique_ptr<fx::ShaderProgram> program_;
   cloneweave::OccupancyPass pass_;
+  cloneweave::CopyMask mask_;
+  cloneweave::TrailUniforms uniforms_{};
   fx::DrawState drawState_;
   fx::LayeredFrameStore history_;
   fx::LayeredFrameStore occupancy_;
@@ -216,8 +227,10 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
     for (int look = 0; look < 10; ++look) {
       for (float blur : {0.0f, 0.2f, 1.0f}) {
         for (int order : {0, 1}) {
-          const std::vector<Rgba> full = render(placement, look, blur, order, false);
-          const std::vector<Rgba> culled = render(placement, look, blur, order, true);
+          // Half of the cases with the turn given, as the effect sends it.
+          const bool turnGiven = (look + order) % 2 == 0;
+          const std::vector<Rgba> full = render(placement, look, blur, order, false, turnGiven);
+          const std::vector<Rgba> culled = render(placement, look, blur, order, true, turnGiven);
           int differing = 0, drawn = 0;
           for (std::size_t i = 0; i < full.size(); ++i) {
             differing += full[i] != culled[i] ? 1 : 0;

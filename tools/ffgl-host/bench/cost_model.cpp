@@ -97,7 +97,7 @@ std::vector<bool> markedTiles(const std::vector<std::uint8_t>& layer, int width,
 std::uint64_t CostModel::occupancyBytes() const {
   const std::uint64_t tiles =
       std::uint64_t(cloneweave::occupancyTiles(historyWidth)) * cloneweave::occupancyTiles(historyHeight);
-  return tiles * (layers + 1);
+  return tiles * (layers + 1 + 4);
 }
 
 void modelCulledTrail(CostModel& model, const std::vector<std::uint8_t>& layer) {
@@ -108,23 +108,23 @@ void modelCulledTrail(CostModel& model, const std::vector<std::uint8_t>& layer) 
   for (const FrameLayout& layout : model.layouts) {
     for (int k = 0; k < layout.drawnCopies; ++k) {
       const int copyReads = readsOfCopy(layout.values, k, layout.drawnCopies);
-      int inside = 0, occupied = 0;
+      int occupied = 0;
       for (int row = 0; row < kGridRows; ++row) {
         for (int column = 0; column < kGridColumns; ++column) {
           const Point uv{(static_cast<float>(column) + 0.5f) / kGridColumns,
                          (static_cast<float>(row) + 0.5f) / kGridRows};
           const Point p = copySourceCoord(layout.values, layout.table, k, uv);
           if (p.x < 0.0f || p.y < 0.0f || p.x > 1.0f || p.y > 1.0f) continue;
-          ++inside;
           const int tx = std::min(static_cast<int>(p.x * width) / cloneweave::kOccupancyTile, tilesX - 1);
           const int ty = std::min(static_cast<int>(p.y * height) / cloneweave::kOccupancyTile, tilesY - 1);
           if (marked[static_cast<std::size_t>(ty) * tilesX + tx]) ++occupied;
         }
       }
-      reads += static_cast<double>(inside + occupied * copyReads) / (kGridColumns * kGridRows);
+      reads += static_cast<double>(occupied * copyReads) / (kGridColumns * kGridRows);
     }
   }
-  model.trailCulled = PassCost{model.trail.fragments, reads / std::max<std::size_t>(model.layouts.size(), 1)};
+  // Plus the copy mask's texel, once per fragment.
+  model.trailCulled = PassCost{model.trail.fragments, 1.0 + reads / std::max<std::size_t>(model.layouts.size(), 1)};
 }
 
 EffectSettings settingsFromParameters(const std::vector<hosting::ParameterInfo>& parameters,

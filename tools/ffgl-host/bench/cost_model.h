@@ -67,14 +67,15 @@ struct CostModel {
   double capturesPerFrame = 0.0;
   PassCost capture;
   PassCost trail;        // reading every covering copy (the full-read floor)
-  PassCost trailCulled;  // skipping copies whose source tile is empty, tile reads included
+  PassCost trailCulled;  // skipping copies whose source tile is empty, the copy mask's read included
   PassCost final;
   std::vector<FrameLayout> layouts;  // one per measured frame
 
   double outputPixels() const { return static_cast<double>(outputWidth) * outputHeight; }
   std::uint64_t historyBytes() const { return std::uint64_t(historyWidth) * historyHeight * layers * 4; }
   std::uint64_t trailBytes() const { return std::uint64_t(historyWidth) * historyHeight * 4; }
-  // One byte per tile of 8 x 8 history texels per layer, plus one layer's worth of scratch.
+  // One byte per tile of 8 x 8 history texels per layer, plus one layer's worth of
+  // scratch and four bytes per tile for the copy mask.
   std::uint64_t occupancyBytes() const;
   double fragmentsPerOutputPixel(const PassCost& pass) const { return pass.fragments / outputPixels(); }
   double readsPerOutputPixel(const PassCost& pass) const {
@@ -90,8 +91,11 @@ struct CostModel {
 // Reads of the outline look are counted wherever a copy covers the fragment, which
 // is exact for an opaque subject key and an upper bound otherwise.
 // Fills `trailCulled` for history layers that all hold `layer` (RGBA8, history
-// size): per fragment, one tile read for each copy that covers it, and the copy's
-// reads where its source tile is marked, the tiles marked as the effect marks them.
+// size): per fragment, the copy mask's texel, and the reads of each copy whose
+// source point lies in a marked tile (tiles marked as the effect marks them). The
+// mask is drawn per tile of 8 x 8 fragments and may keep a copy at a few more
+// fragments than this counts; its own pass, at 1/64 of the fragments, is left out.
+// The occupancy passes run at capture, at 1/64 of the history texels each.
 void modelCulledTrail(CostModel& model, const std::vector<std::uint8_t>& layer);
 
 CostModel modelFrameCost(const EffectSettings& settings, std::uint32_t width, std::uint32_t height, float frameStep,

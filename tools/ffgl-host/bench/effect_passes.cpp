@@ -6,6 +6,7 @@
 #include "effects/cloneweave/trail.glsl.h"
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
+#include "effects/cloneweave/occupancy_pass.h"
 #include "fx/gl/uniforms.h"
 #include "tools/ffgl-host/bench/full_read_trail.glsl.h"
 #include "tools/ffgl-host/bench/mode_folding.h"
@@ -78,6 +79,10 @@ std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, co
   passes->trailUniforms_.locate(passes->trailProgram_);
   passes->finalUniforms_.locate(passes->finalProgram_);
   fx::glProcs.glGenVertexArrays(1, &passes->vertexArray_);
+  if (!passes->copyMask_.build() || !passes->drawState_.createVertexArray()) {
+    error = "the effect's copy mask does not build";
+    return nullptr;
+  }
   return passes;
 }
 
@@ -86,6 +91,8 @@ EffectPasses::~EffectPasses() {
   trailProgram_.release();
   finalProgram_.release();
   fullReadProgram_.release();
+  copyMask_.release();
+  drawState_.releaseVertexArray();
   fx::glProcs.glDeleteVertexArrays(1, &vertexArray_);
 }
 
@@ -104,12 +111,15 @@ void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& s
 }
 
 void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {
+  const CostModel& model = scene.model();
+  copyMask_.draw(drawState_, scene.occupancyArray(), cloneweave::occupancyTiles(model.historyWidth),
+                 cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies);
   scene.bindHistoryTarget();
   trailProgram_.use();
-  bindTexture(1, GL_TEXTURE_2D_ARRAY, scene.occupancyArray());
+  bindTexture(1, GL_TEXTURE_2D, copyMask_.texture());
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
   fx::setUniform(trailUniforms_.hist, 0);
-  fx::setUniform(trailUniforms_.occupancy, 1);
+  fx::setUniform(trailUniforms_.copyMask, 1);
   trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
   fx::glProcs.glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);

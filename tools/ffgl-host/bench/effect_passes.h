@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "effects/cloneweave/copy_mask.h"
 #include "effects/cloneweave/pass_uniforms.h"
+#include "fx/gl/draw_state.h"
 #include "fx/gl/shader_program.h"
 #include "tools/ffgl-host/bench/cost_model.h"
 #include "tools/ffgl-host/bench/floors.h"
@@ -59,6 +61,9 @@ class EffectPasses {
   cloneweave::TrailUniforms fullReadUniforms_{};
   cloneweave::FinalUniforms finalUniforms_{};
   GLuint vertexArray_ = 0;
+  // The trail pass's copy mask, drawn for each frame's layout as the effect draws it.
+  mutable cloneweave::CopyMask copyMask_;
+  mutable fx::DrawState drawState_;
 };
 
 }  // namespace ffgl_host

@@ -76,7 +76,7 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
   }
   appendf(out, "\ntrail culling: the trail pass, and the trail program before it skipped copies whose source\n"
                "tile is empty (full read), over the scene's history; covered: the layer's texels with alpha\n"
-               "above 0; model: trail reads per fragment, full read and culled (tile reads included)\n");
+               "above 0; model: trail reads per fragment, full read and culled (the copy mask's read included)\n");
   appendf(out, "%-30s %7s %-22s %-22s %12s %-22s %8s %11s %11s\n", "case", "covered", "trail", "full read",
           "x full read", "full-read floor", "x floor", "full r/f", "culled r/f");
   for (const CaseResult& r : results) {
@@ -112,7 +112,7 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
             m.readsPerOutputPixel(m.trail), m.readsPerOutputPixel(m.final), m.totalReadsPerOutputPixel());
   }
   appendf(out, "\nmemory: history (w x h x layers x 4 bytes) plus the trail target (w x h x 4) plus the\n"
-               "occupancy (one byte per 8 x 8 history tile, per layer and once more for scratch)\n");
+               "occupancy and copy mask (per 8 x 8 history tile: one byte per layer, one of scratch, four of mask)\n");
   return out;
 }
 

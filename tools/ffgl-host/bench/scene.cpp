@@ -40,13 +40,15 @@ const char* sceneName(BenchScene scene) {
 
 hosting::Image benchInput(BenchScene scene, std::uint32_t width, std::uint32_t height) {
   if (scene == BenchScene::Opaque) return syntheticSubjectFrame(width, height, 0);
-  if (scene == BenchScene::Performer) {
+  if (scene == BenchScene::Small) {
     return performerFrame(width, height, kPerformerSeconds, PerformerBackdrop::Transparent);
   }
-  const hosting::Image figure = performerFrame(width / 2, height / 2, kPerformerSeconds, PerformerBackdrop::Transparent);
+  // The middle of the performer drawn twice as large: the figure fills four times
+  // the area it does in a whole frame.
+  const hosting::Image figure = performerFrame(2 * width, 2 * height, kPerformerSeconds, PerformerBackdrop::Transparent);
   hosting::Image picture = hosting::Image::filled(width, height, {0, 0, 0, 0});
-  for (std::uint32_t y = 0; y < figure.height; ++y) {
-    for (std::uint32_t x = 0; x < figure.width; ++x) picture.set(x + width / 4, y + height / 4, figure.at(x, y));
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) picture.set(x, y, figure.at(x + width / 2, y + height / 2));
   }
   return picture;
 }

@@ -12,8 +12,8 @@ namespace ffgl_host {
 
 enum class BenchScene {
   Opaque,     // the synthetic subject over an opaque backdrop
-  Performer,  // the performer over transparency, about a fifth of the frame
-  Small,      // the performer at half height in the middle, under a tenth
+  Performer,  // the performer over transparency, drawn large: about a fifth of the frame
+  Small,      // the performer as the render verb draws it: under a tenth
 };
 
 const char* sceneName(BenchScene scene);

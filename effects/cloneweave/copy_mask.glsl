@@ -1,0 +1,72 @@
+#version 410 core
+
+out vec4 fragColor;
+
+uniform sampler2DArray uOccupancy;
+uniform int uCopies;
+uniform float uLayer[32];
+uniform vec2 uOff[32];
+uniform float uScale[32];
+uniform float uRot[32];
+uniform vec2 uTurn[32];
+uniform vec2 uPivot;
+uniform float uAspect;
+uniform vec2 uTexel;
+
+const int kMaxCopies = 32;
+// Side of a tile in history texels, as the occupancy passes draw them.
+const int kTile = 8;
+// A copy whose source region spans more occupancy tiles than this along a side is
+// taken as present without looking.
+const int kMostTiles = 4;
+
+// The trail program's map from an output coordinate into copy k's frame, step by step.
+vec2 copySourceCoord(int k, vec2 uv, bool turnGiven) {
+    vec2 p = uv - uOff[k] - uPivot;
+    p.x *= uAspect;
+    vec2 cs = turnGiven ? uTurn[k] : vec2(cos(-uRot[k]), sin(-uRot[k]));
+    p = vec2(cs.x * p.x - cs.y * p.y, cs.y * p.x + cs.x * p.y);
+    p.x /= uAspect;
+    return p / max(uScale[k], 0.05) + uPivot;
+}
+
+// Whether any marked occupancy tile of copy k's layer lies under the image of the
+// output rectangle lo..hi. The map is affine, so the image lies within the box of
+// its corners' images; the fragments' own source points lie inside it by at least
+// a fraction of a texel, far beyond rounding.
+bool regionOccupied(int k, vec2 lo, vec2 hi, ivec2 tiles, bool turnGiven) {
+    vec2 a = copySourceCoord(k, lo, turnGiven);
+    vec2 b = copySourceCoord(k, vec2(hi.x, lo.y), turnGiven);
+    vec2 c = copySourceCoord(k, vec2(lo.x, hi.y), turnGiven);
+    vec2 d = copySourceCoord(k, hi, turnGiven);
+    vec2 low = min(min(a, b), min(c, d));
+    vec2 high = max(max(a, b), max(c, d));
+    if (high.x < 0.0 || high.y < 0.0 || low.x > 1.0 || low.y > 1.0) return false;
+    vec2 toTile = 1.0 / (uTexel * float(kTile));
+    ivec2 first = clamp(ivec2(floor(max(low, 0.0) * toTile)), ivec2(0), tiles - 1);
+    ivec2 last = clamp(ivec2(floor(min(high, 1.0) * toTile)), ivec2(0), tiles - 1);
+    if (last.x - first.x >= kMostTiles || last.y - first.y >= kMostTiles) return true;
+    int layer = int(uLayer[k]);
+    for (int y = first.y; y <= last.y; ++y) {
+        for (int x = first.x; x <= last.x; ++x) {
+            if (texelFetch(uOccupancy, ivec3(x, y, layer), 0).r > 0.0) return true;
+        }
+    }
+    return false;
+}
+
+// One fragment per tile of 8 x 8 trail texels: bit k set when copy k may add
+// anything to a texel of the tile, the 32 bits in the four bytes of an RGBA8 texel,
+// lowest first.
+void main() {
+    bool turnGiven = uTurn[0] != vec2(0.0);
+    ivec2 tiles = textureSize(uOccupancy, 0).xy;
+    vec2 lo = floor(gl_FragCoord.xy) * float(kTile) * uTexel;
+    vec2 hi = min(lo + float(kTile) * uTexel, vec2(1.0));
+    uint bits = 0u;
+    int count = clamp(uCopies, 0, kMaxCopies);
+    for (int k = 0; k < count; ++k) {
+        if (regionOccupied(k, lo, hi, tiles, turnGiven)) bits |= 1u << uint(k);
+    }
+    fragColor = vec4(uvec4(bits, bits >> 8u, bits >> 16u, bits >> 24u) & 255u) / 255.0;
+}
