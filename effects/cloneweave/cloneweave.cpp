@@ -217,7 +217,7 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
-  drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D);
+  drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
   trailUniforms.send(values, table, copies, cull);
   drawState.drawFullscreenTriangle();
 }

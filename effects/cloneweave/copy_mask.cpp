@@ -25,9 +25,9 @@ void CopyMask::release() {
 
 bool CopyMask::draw(fx::DrawState& drawState, GLuint occupancy, int tilesWide, int tilesHigh,
                     const FrameValues& values, const CopyTable& table, int copies) {
-  target_.ensure(tilesWide, tilesHigh, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE);
-  if (target_.framebuffer() == 0) return false;
-  drawState.bindTarget(target_.framebuffer(), tilesWide, tilesHigh);
+  target_.ensure(tilesWide, tilesHigh, 1, GL_RGBA8);
+  if (target_.texture() == 0) return false;
+  target_.bindLayer(0);
   program_.use();
   drawState.bindTexture(0, occupancy, GL_TEXTURE_2D_ARRAY);
   uniforms_.send(values, table, copies, true);

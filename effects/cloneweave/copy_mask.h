@@ -6,7 +6,7 @@
 #include "effects/cloneweave/copy_layout.h"
 #include "effects/cloneweave/pass_uniforms.h"
 #include "fx/gl/draw_state.h"
-#include "fx/gl/render_target.h"
+#include "fx/gl/layered_frame_store.h"
 #include "fx/gl/shader_program.h"
 
 namespace cloneweave {
@@ -22,12 +22,14 @@ class CopyMask {
   bool draw(fx::DrawState& drawState, GLuint occupancy, int tilesWide, int tilesHigh, const FrameValues& values,
             const CopyTable& table, int copies);
 
-  GLuint texture() const { return target_.texture().id(); }
+  // A texture array of one layer, so that the trail program's samplers are all
+  // arrays: a caller that leaves them all on unit 0 still draws.
+  GLuint texture() const { return target_.texture(); }
 
  private:
   fx::ShaderProgram program_;
   TrailUniforms uniforms_{};
-  fx::RenderTarget target_;
+  fx::LayeredFrameStore target_;
 };
 
 }  // namespace cloneweave

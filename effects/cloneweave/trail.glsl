@@ -6,7 +6,7 @@ in vec2 vUV;
 out vec4 fragColor;
 
 uniform sampler2DArray uHist;
-uniform sampler2D uCopyMask;
+uniform sampler2DArray uCopyMask;
 uniform int uCull;
 uniform int uCopies;
 uniform float uLayer[32];
@@ -65,7 +65,7 @@ bool outsideFrame(vec2 p) {
 uint candidateCopies(int count, bool cull) {
     uint drawn = count >= kMaxCopies ? 0xffffffffu : (1u << uint(count)) - 1u;
     if (!cull) return drawn;
-    uvec4 b = uvec4(round(texelFetch(uCopyMask, ivec2(gl_FragCoord.xy) / kMaskTile, 0) * 255.0));
+    uvec4 b = uvec4(round(texelFetch(uCopyMask, ivec3(ivec2(gl_FragCoord.xy) / kMaskTile, 0), 0) * 255.0));
     return drawn & (b.x | (b.y << 8u) | (b.z << 16u) | (b.w << 24u));
 }
 

@@ -176,10 +176,10 @@ class TrailCullingTest : public gl_test::GlTest {
     fx::setUniform(uniforms_.hist, 0);
     fx::setUniform(uniforms_.copyMask, 1);
     uniforms_.send(values, table, kCopies, cull);
-    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, cull ? mask_.texture() : 0);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, cull ? mask_.texture() : 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history_.texture());
     std::vector<Rgba> pixels = testing_support::drawFullscreen(*program_, target_);
-    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, 0);
     return pixels;
   }

@@ -116,7 +116,7 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout
                  cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies);
   scene.bindHistoryTarget();
   trailProgram_.use();
-  bindTexture(1, GL_TEXTURE_2D, copyMask_.texture());
+  bindTexture(1, GL_TEXTURE_2D_ARRAY, copyMask_.texture());
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
   fx::setUniform(trailUniforms_.hist, 0);
   fx::setUniform(trailUniforms_.copyMask, 1);
