@@ -170,8 +170,6 @@ FFMixed instanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin* plugin) {
       const auto* hostViewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
       return hostViewport ? result(plugin->Resize(*hostViewport)) : kFail;
     }
-    case FF_GET_PLUGIN_SHORT_NAME:
-      return pointer(plugin->GetShortName());
     case FF_SET_BEATINFO: {
       const auto* beat = static_cast<const SetBeatinfoStruct*>(input.PointerValue);
       if (!beat) return kFail;
@@ -259,6 +257,10 @@ FFMixed globalCall(FFUInt32 code, FFMixed input, FFInstanceID id) {
     }
     case FF_GET_FILE_PARAMETER_EXTENSION:
       return pointer(nullptr);
+    case FF_GET_PLUGIN_SHORT_NAME:
+      // A global query in FFGL 2.x, asked while hosts describe the plugin, often
+      // with no instance yet: the answer cannot depend on the instance argument.
+      return pointer(prototypeInstance()->GetShortName());
     case FF_GET_SEPARATOR_ELEMENT_INDEX:
       return kFail;
     case FF_GET_PARAM_GROUP: {
@@ -284,7 +286,6 @@ bool isInstanceCode(FFUInt32 code) {
     case FF_CONNECT:
     case FF_DISCONNECT:
     case FF_RESIZE:
-    case FF_GET_PLUGIN_SHORT_NAME:
     case FF_SET_BEATINFO:
     case FF_SET_HOSTINFO:
     case FF_SET_SAMPLERATE:

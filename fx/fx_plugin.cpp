@@ -15,10 +15,10 @@ FxPlugin::FxPlugin(const EffectDescriptor& effect) : descriptor(effect) {
 }
 
 FFResult FxPlugin::InitGL(const ffgl::FFGLViewportStruct& hostViewport) {
-  if (!drawState.createVertexArray()) return FF_FAIL;
+  if (!drawState.createObjects()) return FF_FAIL;
   if (!InitEffectGL()) {
     ReleaseEffectGL();
-    drawState.releaseVertexArray();
+    drawState.releaseObjects();
     return FF_FAIL;
   }
   glReady = true;
@@ -30,7 +30,7 @@ FFResult FxPlugin::InitGL(const ffgl::FFGLViewportStruct& hostViewport) {
 FFResult FxPlugin::DeInitGL() {
   if (effectGLReady) ReleaseEffectGL();
   effectGLReady = false;
-  drawState.releaseVertexArray();
+  drawState.releaseObjects();
   glReady = false;
   return FF_SUCCESS;
 }

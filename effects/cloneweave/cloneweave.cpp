@@ -52,18 +52,6 @@ namespace {
 
 constexpr const char* kLookMarker = "//#include look";
 
-// Unbinds 2D textures from the units the passes use. Done once the final pass has
-// sampled the trail target, so that its texture is never still bound for sampling
-// when the next frame's trail pass draws into it; the trail pass binds no 2D
-// texture itself, so nothing needs unbinding around it.
-void unbindTextureUnits() {
-  for (GLenum unit = 0; unit < 4; ++unit) {
-    fx::glProcs.glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
-  fx::glProcs.glActiveTexture(GL_TEXTURE0);
-}
-
 // The texture units the passes sample never change, so the sampler uniforms are set
 // once per build instead of every frame. Puts the host's program back.
 void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms& captureUniforms,
@@ -242,7 +230,6 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, mix);
   drawState.drawFullscreenTriangle();
-  unbindTextureUnits();
 }
 
 }  // namespace cloneweave

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "fx/gl/gl_procs.h"
+#include "fx/gl/pixel_unpack_scope.h"
 
 namespace fx {
 
@@ -27,6 +28,12 @@ PixelTransfer allocationTransfer(GLenum internalFormat) {
   }
 }
 
+// Puts back draw and read bindings one by one: GL_FRAMEBUFFER would set both to one.
+void bindFramebuffers(GLint draw, GLint read) {
+  glProcs.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+  glProcs.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+}
+
 }  // namespace
 
 bool LayeredFrameStore::ensure(int width, int height, int layers, GLenum internalFormat) {
@@ -41,13 +48,17 @@ bool LayeredFrameStore::ensure(int width, int height, int layers, GLenum interna
   glProcs.glActiveTexture(GL_TEXTURE0);
   GLint savedArray = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &savedArray);
-  GLint savedFramebuffer = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+  GLint savedDraw = 0, savedRead = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedDraw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedRead);
 
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
-  glProcs.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, static_cast<GLint>(internalFormat), width, height, layers, 0,
-                       transfer.format, transfer.type, nullptr);
+  {
+    const PixelUnpackScope unpack;
+    glProcs.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, static_cast<GLint>(internalFormat), width, height, layers, 0,
+                         transfer.format, transfer.type, nullptr);
+  }
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -64,13 +75,13 @@ bool LayeredFrameStore::ensure(int width, int height, int layers, GLenum interna
     glProcs.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[static_cast<std::size_t>(layer)]);
     glProcs.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture_, 0, layer);
     if (glProcs.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      glProcs.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+      bindFramebuffers(savedDraw, savedRead);
       release();
       return true;
     }
     glProcs.glClearBufferfv(GL_COLOR, 0, transparent);
   }
-  glProcs.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+  bindFramebuffers(savedDraw, savedRead);
   width_ = width;
   height_ = height;
   layers_ = layers;

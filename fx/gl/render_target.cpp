@@ -4,6 +4,16 @@
 
 namespace fx {
 
+namespace {
+
+// Puts back draw and read bindings one by one: GL_FRAMEBUFFER would set both to one.
+void bindFramebuffers(GLint draw, GLint read) {
+  glProcs.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+  glProcs.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+}
+
+}  // namespace
+
 bool RenderTarget::create(int width, int height, GLenum internalFormat, GLenum filter, GLenum wrap) {
   release();
   if (width <= 0 || height <= 0) {
@@ -14,19 +24,20 @@ bool RenderTarget::create(int width, int height, GLenum internalFormat, GLenum f
     return false;
   }
 
-  GLint savedFramebuffer = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+  GLint savedDraw = 0, savedRead = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedDraw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedRead);
   glProcs.glGenFramebuffers(1, &framebuffer_);
   glProcs.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glProcs.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_.id(), 0);
   if (glProcs.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    glProcs.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+    bindFramebuffers(savedDraw, savedRead);
     release();
     return false;
   }
   const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   glProcs.glClearBufferfv(GL_COLOR, 0, transparent);
-  glProcs.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+  bindFramebuffers(savedDraw, savedRead);
   return true;
 }
 

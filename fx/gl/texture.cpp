@@ -1,6 +1,7 @@
 #include "fx/gl/texture.h"
 
 #include "fx/gl/gl_procs.h"
+#include "fx/gl/pixel_unpack_scope.h"
 
 namespace fx {
 
@@ -59,12 +60,11 @@ bool Texture::create(int width, int height, GLenum internalFormat, GLenum filter
     pixelFormat = transfer.format;
     pixelType = transfer.type;
   }
-  GLint savedAlignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, pixelFormat, pixelType,
-               pixels);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
+  {
+    const PixelUnpackScope unpack;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, pixelFormat, pixelType,
+                 pixels);
+  }
 
   if (mipmaps) {
     glProcs.glGenerateMipmap(GL_TEXTURE_2D);

@@ -30,7 +30,7 @@ class DrawStateTest : public gl_test::GlTest {
   }
 
   void TearDown() override {
-    drawState.releaseVertexArray();
+    drawState.releaseObjects();
     glProcs.glDeleteFramebuffers(1, &hostFramebuffer);
     glProcs.glDeleteFramebuffers(1, &otherFramebuffer);
     glDeleteTextures(1, &texture2D);
@@ -50,72 +50,116 @@ class DrawStateTest : public gl_test::GlTest {
   GLuint otherFramebuffer = 0;
 };
 
-TEST_F(DrawStateTest, RestoreUnbindsTheUnitsTheFrameUsed) {
+TEST_F(DrawStateTest, RestorePutsBackTheHostBindingsOfTheUnitsTheFrameUsed) {
+  ASSERT_TRUE(drawState.createObjects());
+  GLuint hostSampler = 0;
+  glProcs.glGenSamplers(1, &hostSampler);
+  GLuint hostTextures[3] = {};
+  glGenTextures(3, hostTextures);
+  // The host's units: its own textures and sampler, unit 2 (untouched) bound too, unit 3 active.
+  glProcs.glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, hostTextures[0]);
+  glProcs.glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, hostTextures[1]);
+  glProcs.glBindSampler(1, hostSampler);
+  glProcs.glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, hostTextures[2]);
+  glProcs.glActiveTexture(GL_TEXTURE3);
+
   drawState.beginFrame(hostFramebuffer);
   drawState.bindTexture(0, textureArray, GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(0, texture2D, GL_TEXTURE_2D);
   drawState.bindTexture(1, texture2D, GL_TEXTURE_2D);
   ASSERT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
   ASSERT_EQ(integerState(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture2D));
+  ASSERT_EQ(integerState(GL_SAMPLER_BINDING), static_cast<GLint>(drawState.sampler()));
   drawState.restore();
 
-  EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
-  EXPECT_EQ(binding(GL_TEXTURE0, GL_TEXTURE_BINDING_2D), 0);
+  EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE3);
+  EXPECT_EQ(binding(GL_TEXTURE0, GL_TEXTURE_BINDING_2D), static_cast<GLint>(hostTextures[0]));
   EXPECT_EQ(binding(GL_TEXTURE0, GL_TEXTURE_BINDING_2D_ARRAY), 0);
-  EXPECT_EQ(binding(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), 0);
-  glProcs.glActiveTexture(GL_TEXTURE0);
+  EXPECT_EQ(binding(GL_TEXTURE0, GL_SAMPLER_BINDING), 0);
+  EXPECT_EQ(binding(GL_TEXTURE1, GL_TEXTURE_BINDING_2D), static_cast<GLint>(hostTextures[1]));
+  EXPECT_EQ(binding(GL_TEXTURE1, GL_SAMPLER_BINDING), static_cast<GLint>(hostSampler));
+  EXPECT_EQ(binding(GL_TEXTURE2, GL_TEXTURE_BINDING_2D), static_cast<GLint>(hostTextures[2]));
+
+  for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+    glProcs.glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glProcs.glBindSampler(1, 0);
+  glProcs.glDeleteSamplers(1, &hostSampler);
+  glDeleteTextures(3, hostTextures);
 }
 
-TEST_F(DrawStateTest, RestoreWithoutTexturesResetsTheRest) {
+TEST_F(DrawStateTest, RestorePutsBackTheHostProgramVertexArrayAndFramebuffers) {
   const GLuint program = testing_support::buildFillProgram();
   ASSERT_NE(program, 0u);
-  GLuint buffer = 0;
-  glProcs.glGenBuffers(1, &buffer);
-  ASSERT_TRUE(drawState.createVertexArray());
+  GLuint hostVertexArray = 0;
+  glProcs.glGenVertexArrays(1, &hostVertexArray);
+  ASSERT_TRUE(drawState.createObjects());
+  const struct {
+    const char* name;
+    GLuint draw, read;
+  } cases[] = {{"one framebuffer", hostFramebuffer, hostFramebuffer},
+               {"reading from another", hostFramebuffer, otherFramebuffer},
+               {"drawing to another than HostFBO", otherFramebuffer, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    glProcs.glUseProgram(program);
+    glProcs.glBindVertexArray(hostVertexArray);
+    glProcs.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, c.draw);
+    glProcs.glBindFramebuffer(GL_READ_FRAMEBUFFER, c.read);
 
-  drawState.beginFrame(hostFramebuffer);
-  glProcs.glUseProgram(program);
-  glProcs.glBindVertexArray(drawState.vertexArray());
-  glProcs.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glProcs.glBindFramebuffer(GL_FRAMEBUFFER, otherFramebuffer);
-  glProcs.glActiveTexture(GL_TEXTURE2);
-  glEnable(GL_BLEND);
-  glProcs.glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  drawState.restore();
+    drawState.beginFrame(hostFramebuffer);
+    glProcs.glUseProgram(0);
+    glProcs.glBindVertexArray(drawState.vertexArray());
+    drawState.bindTarget(otherFramebuffer, 4, 4);
+    glEnable(GL_BLEND);
+    glProcs.glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawState.restore();
 
-  EXPECT_EQ(integerState(GL_CURRENT_PROGRAM), 0);
-  EXPECT_EQ(integerState(GL_VERTEX_ARRAY_BINDING), 0);
-  EXPECT_EQ(integerState(GL_ARRAY_BUFFER_BINDING), 0);
-  EXPECT_EQ(integerState(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(hostFramebuffer));
-  EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(integerState(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
-  EXPECT_EQ(integerState(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
-  EXPECT_EQ(integerState(GL_BLEND_SRC_RGB), GL_ONE);
-  EXPECT_EQ(integerState(GL_BLEND_SRC_ALPHA), GL_ONE);
-  EXPECT_EQ(integerState(GL_BLEND_DST_RGB), GL_ZERO);
-  EXPECT_EQ(integerState(GL_BLEND_DST_ALPHA), GL_ZERO);
-
-  glProcs.glDeleteBuffers(1, &buffer);
+    EXPECT_EQ(integerState(GL_CURRENT_PROGRAM), static_cast<GLint>(program));
+    EXPECT_EQ(integerState(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(hostVertexArray));
+    EXPECT_EQ(integerState(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(c.draw));
+    EXPECT_EQ(integerState(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(c.read));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(integerState(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+    EXPECT_EQ(integerState(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
+    EXPECT_EQ(integerState(GL_BLEND_SRC_RGB), GL_ONE);
+    EXPECT_EQ(integerState(GL_BLEND_SRC_ALPHA), GL_ONE);
+    EXPECT_EQ(integerState(GL_BLEND_DST_RGB), GL_ZERO);
+    EXPECT_EQ(integerState(GL_BLEND_DST_ALPHA), GL_ZERO);
+  }
+  glProcs.glUseProgram(0);
+  glProcs.glBindVertexArray(0);
+  glProcs.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glProcs.glDeleteVertexArrays(1, &hostVertexArray);
   glProcs.glDeleteProgram(program);
 }
 
-TEST_F(DrawStateTest, VertexArrayIsCreatedOnceAndReleased) {
-  ASSERT_TRUE(drawState.createVertexArray());
+TEST_F(DrawStateTest, ObjectsAreCreatedOnceAndReleased) {
+  ASSERT_TRUE(drawState.createObjects());
   const GLuint first = drawState.vertexArray();
+  const GLuint sampler = drawState.sampler();
   ASSERT_NE(first, 0u);
-  EXPECT_TRUE(drawState.createVertexArray());
+  ASSERT_NE(sampler, 0u);
+  EXPECT_TRUE(drawState.createObjects());
   EXPECT_EQ(drawState.vertexArray(), first);
+  EXPECT_EQ(drawState.sampler(), sampler);
+  EXPECT_TRUE(gl_test::isLiveName("glIsSampler", sampler));
   // Names are bound once before glIsVertexArray reports them.
   glProcs.glBindVertexArray(first);
   glProcs.glBindVertexArray(0);
   EXPECT_TRUE(gl_test::isLiveName("glIsVertexArray", first));
 
-  drawState.releaseVertexArray();
+  drawState.releaseObjects();
   EXPECT_EQ(drawState.vertexArray(), 0u);
   EXPECT_FALSE(gl_test::isLiveName("glIsVertexArray", first));
-  drawState.releaseVertexArray();
+  EXPECT_EQ(drawState.sampler(), 0u);
+  EXPECT_FALSE(gl_test::isLiveName("glIsSampler", sampler));
+  drawState.releaseObjects();
   EXPECT_EQ(drawState.vertexArray(), 0u);
 }
 
@@ -198,8 +242,7 @@ TEST_F(DrawStateTest, FrameDefaultsTheHostEnablesAndPutsThemBack) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(colorMask(), (std::array<GLboolean, 4>{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}));
 
-    // The effect may change any of them during the frame.
-    applyHost({!c.host.scissor, !c.host.depth, !c.host.stencil, !c.host.cull, {GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE}});
+    // Blending is the one item the passes may set; a frame ends with it off.
     glEnable(GL_BLEND);
     drawState.restore();
     EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), c.host.scissor);

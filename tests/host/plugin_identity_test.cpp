@@ -11,6 +11,7 @@
 namespace {
 
 using testing_support::ModuleTest;
+using testing_support::InstanceTest;
 
 constexpr char kDescription[] =
     "the performer becomes a line of time-delayed clones. 10 looks incl. heat map, 10 directions, beat capture.";
@@ -87,3 +88,26 @@ INSTANTIATE_TEST_SUITE_P(Codes, RetiredAndUnknownCodes,
                          [](const auto& info) { return "Code" + std::to_string(info.param); });
 
 }  // namespace
+
+// Code 33 is a global query in FFGL 2.x: hosts ask it while they describe the
+// plugin, with no instance yet or with whatever identifier they hold. This plugin
+// has no short name, so the answer is NULL, never a pointer a host would read.
+TEST_F(InstanceTest, ShortNameIsNullWhateverTheInstanceArgument) {
+  std::string error;
+  auto second = session->instantiate(kWidth, kHeight, error);
+  ASSERT_NE(second, nullptr) << error;
+  const ffgl::FFInstanceID stale = second->id();
+  ASSERT_EQ(second->deinstantiate(), ffgl::FF_SUCCESS);
+  int notAnInstance = 0;
+  const struct {
+    const char* name;
+    ffgl::FFInstanceID id;
+  } cases[] = {{"no instance", nullptr},
+               {"a live instance", instance->id()},
+               {"a deinstantiated one", stale},
+               {"an address that never was one", &notAnInstance}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(module().callUInt(ffgl::FF_GET_PLUGIN_SHORT_NAME, 0, c.id).PointerValue, nullptr);
+  }
+}

@@ -76,6 +76,7 @@ void installGlStubs() {
   fx::glProcs.glGenFramebuffers = genObjects;
   fx::glProcs.glGenVertexArrays = genObjects;
   fx::glProcs.glGenBuffers = genObjects;
+  fx::glProcs.glGenSamplers = genObjects;
   fx::glProcs.glCreateProgram = createObject;
   fx::glProcs.glCreateShader = createShader;
   fx::glProcs.glTexImage3D = texImage3D;
@@ -102,6 +103,7 @@ void GLAPIENTRY glDrawArrays(GLenum, GLint, GLsizei) { ++bench_cpu::counts.calls
 void GLAPIENTRY glEnable(GLenum) { ++bench_cpu::counts.calls; }
 void GLAPIENTRY glGenTextures(GLsizei n, GLuint* names) { bench_cpu::freshNames(n, names); }
 void GLAPIENTRY glPixelStorei(GLenum, GLint) { ++bench_cpu::counts.calls; }
+void GLAPIENTRY glPolygonMode(GLenum, GLenum) { ++bench_cpu::counts.calls; }
 void GLAPIENTRY glViewport(GLint, GLint, GLsizei, GLsizei) { ++bench_cpu::counts.calls; }
 void GLAPIENTRY glTexParameteri(GLenum, GLenum, GLint) { ++bench_cpu::counts.calls; }
 
@@ -115,9 +117,10 @@ GLenum GLAPIENTRY glGetError() {
   return GL_NO_ERROR;
 }
 
-GLboolean GLAPIENTRY glIsEnabled(GLenum) {
+// A clean host: GL's defaults, where only dithering and multisampling start on.
+GLboolean GLAPIENTRY glIsEnabled(GLenum capability) {
   ++bench_cpu::counts.calls;
-  return GL_FALSE;
+  return capability == GL_DITHER || capability == GL_MULTISAMPLE ? GL_TRUE : GL_FALSE;
 }
 
 void GLAPIENTRY glGetBooleanv(GLenum name, GLboolean* values) {
@@ -130,6 +133,8 @@ void GLAPIENTRY glGetIntegerv(GLenum name, GLint* values) {
   ++bench_cpu::counts.calls;
   if (name == GL_VIEWPORT) {
     values[0] = values[1] = values[2] = values[3] = 0;
+  } else if (name == GL_POLYGON_MODE) {
+    values[0] = values[1] = GL_FILL;
   } else {
     values[0] = name == GL_ACTIVE_TEXTURE ? GL_TEXTURE0 : 0;
   }
