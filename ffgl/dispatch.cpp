@@ -1,22 +1,31 @@
 #include "ffgl/dispatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "ffgl/plugin_registration.h"
+#include "ffgl/reader_writer_lock.h"
 #include "fx/gl/gl_procs.h"
 
 namespace ffgl {
 
 namespace {
 
-// Process-wide state of the host boundary. Hosts call on their GL thread, one
-// call at a time per instance, so none of it is locked.
+// Process-wide state of the host boundary. A host may drive different instances
+// from different threads, each with its own context (calls into one instance never
+// overlap), while another thread makes or ends instances: the set of live
+// instances is looked up on every call, under a shared lock that only making and
+// ending an instance take exclusively. The prototype and the entry-point load
+// change seldom and take theirs exclusively.
+ReaderWriterLock prototypeLock;
 std::unique_ptr<CFFGLPlugin> prototype;
+ReaderWriterLock liveInstancesLock;
 std::vector<CFFGLPlugin*> liveInstances;  // identifiers handed out and not yet deinstantiated
-PFNLog hostLog = nullptr;
+std::atomic<PFNLog> hostLog{nullptr};
+ReaderWriterLock glLoadLock;
 int glLoadResult = -1;  // -1 until the first GL instantiation tried
 
 FFMixed result(FFUInt32 value) {
@@ -49,11 +58,13 @@ const FFMixed kFail = result(FF_FAIL);
 CFFGLPlugin* liveInstance(FFInstanceID id) {
   auto* candidate = static_cast<CFFGLPlugin*>(id);
   if (!candidate) return nullptr;
+  const SharedHold hold(liveInstancesLock);
   return std::find(liveInstances.begin(), liveInstances.end(), candidate) != liveInstances.end() ? candidate
                                                                                                   : nullptr;
 }
 
 CFFGLPlugin* prototypeInstance() {
+  const ExclusiveHold hold(prototypeLock);
   if (!prototype) prototype = registeredPlugin().factory();
   return prototype.get();
 }
@@ -83,19 +94,28 @@ FFMixed instantiate(const FFGLViewportStruct* hostViewport) {
   }
   // The entry points are resolved once per process; a context that lacked any of
   // them will lack them for every later instance too.
-  if (glLoadResult < 0) glLoadResult = fx::loadGlProcs();
-  if (glLoadResult != 0) return kFail;
+  {
+    const ExclusiveHold hold(glLoadLock);
+    if (glLoadResult < 0) glLoadResult = fx::loadGlProcs();
+    if (glLoadResult != 0) return kFail;
+  }
   if (plugin->InitGL(*hostViewport) != FF_SUCCESS) {
     plugin->DeInitGL();
     return kFail;
   }
-  liveInstances.push_back(plugin.get());
+  {
+    const ExclusiveHold hold(liveInstancesLock);
+    liveInstances.push_back(plugin.get());
+  }
   return pointer(plugin.release());
 }
 
 FFMixed deinstantiate(CFFGLPlugin* plugin) {
   plugin->DeInitGL();
-  liveInstances.erase(std::find(liveInstances.begin(), liveInstances.end(), plugin));
+  {
+    const ExclusiveHold hold(liveInstancesLock);
+    liveInstances.erase(std::find(liveInstances.begin(), liveInstances.end(), plugin));
+  }
   delete plugin;
   return result(FF_SUCCESS);
 }
@@ -214,9 +234,11 @@ FFMixed globalCall(FFUInt32 code, FFMixed input, FFInstanceID id) {
     case FF_INITIALISE_V2:
       prototypeInstance();
       return result(FF_SUCCESS);
-    case FF_DEINITIALISE:
+    case FF_DEINITIALISE: {
+      const ExclusiveHold hold(prototypeLock);
       prototype.reset();
       return result(FF_SUCCESS);
+    }
     case FF_GET_NUM_PARAMETERS:
       return result(prototypeInstance()->GetNumParams());
     case FF_GET_PLUGIN_CAPS:
@@ -313,8 +335,8 @@ FFMixed dispatch(FFUInt32 code, FFMixed input, FFInstanceID instance) noexcept {
   }
 }
 
-void setLogCallback(PFNLog callback) noexcept { hostLog = callback; }
+void setLogCallback(PFNLog callback) noexcept { hostLog.store(callback); }
 
-PFNLog logCallback() noexcept { return hostLog; }
+PFNLog logCallback() noexcept { return hostLog.load(); }
 
 }  // namespace ffgl
