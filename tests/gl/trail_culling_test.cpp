@@ -114,7 +114,7 @@ class TrailCullingTest : public gl_test::GlTest {
     ASSERT_TRUE(program_ && program_->id() != 0) << (program_ ? program_->log() : std::string());
     ASSERT_TRUE(pass_.build());
     ASSERT_TRUE(mask_.build());
-    ASSERT_TRUE(drawState_.createVertexArray());
+    ASSERT_TRUE(drawState_.createObjects());
     const std::vector<std::vector<Rgba>> layers = sceneLayers();
     history_.ensure(kWidth, kHeight, kLayers, GL_RGBA8);
     occupancy_.ensure(kTilesX, kTilesY, kLayers, GL_R8);
@@ -137,7 +137,7 @@ class TrailCullingTest : public gl_test::GlTest {
     occupancy_.release();
     pass_.release();
     mask_.release();
-    drawState_.releaseVertexArray();
+    drawState_.releaseObjects();
     GlTest::TearDown();
   }
 

@@ -79,7 +79,7 @@ std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, co
   passes->trailUniforms_.locate(passes->trailProgram_);
   passes->finalUniforms_.locate(passes->finalProgram_);
   fx::glProcs.glGenVertexArrays(1, &passes->vertexArray_);
-  if (!passes->copyMask_.build() || !passes->drawState_.createVertexArray()) {
+  if (!passes->copyMask_.build() || !passes->drawState_.createObjects()) {
     error = "the effect's copy mask does not build";
     return nullptr;
   }
@@ -92,7 +92,7 @@ EffectPasses::~EffectPasses() {
   finalProgram_.release();
   fullReadProgram_.release();
   copyMask_.release();
-  drawState_.releaseVertexArray();
+  drawState_.releaseObjects();
   fx::glProcs.glDeleteVertexArrays(1, &vertexArray_);
 }
 

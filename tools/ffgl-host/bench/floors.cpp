@@ -45,12 +45,12 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
   floors->occupancy_.ensure(cloneweave::occupancyTiles(w), cloneweave::occupancyTiles(h), model.layers, GL_R8);
   cloneweave::OccupancyPass occupancyPass;
   fx::DrawState drawState;
-  bool recorded = occupancyPass.build() && drawState.createVertexArray() && floors->occupancy_.texture() != 0;
+  bool recorded = occupancyPass.build() && drawState.createObjects() && floors->occupancy_.texture() != 0;
   for (int l = 0; recorded && l < model.layers; ++l) {
     recorded = occupancyPass.record(drawState, floors->historyArray_, floors->occupancy_, l);
   }
   occupancyPass.release();
-  drawState.releaseVertexArray();
+  drawState.releaseObjects();
   output.bind();
   if (!recorded) {
     error = "cannot record the history's occupancy";
