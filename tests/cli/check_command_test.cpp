@@ -1,7 +1,7 @@
-// ffgl-host check as a plugin author runs it in CI: a minimal pass-through effect
-// passes; modules that leak one GL state item (always, or only under some host
-// states), answer a code with an unreadable pointer or crash on a code each fail,
-// naming the item or the code.
+// ffgl-host check as a plugin author runs it in CI: the effect and a minimal
+// pass-through effect pass; modules that leak one GL state item (always, or only
+// under some host states), answer a code with an unreadable pointer or crash on a
+// code each fail, naming the item or the code.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,15 @@ CommandResult check(const std::string& module, const std::vector<std::string>& o
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The effect reads a clock of its own unless its frame step is fixed.
+TEST(CheckCommand, PassesTheEffect) {
+  const CommandResult result =
+      runCommand(ORVAN_FFGL_HOST, {"check", ORVAN_MODULE_PATH}, {{"ORVAN_FIXED_DT", "0.0333333"}});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  100 host states (seeds 1 to 100, ")) << result.out;
+  EXPECT_TRUE(has(result.out, "failed: 0 -> PASS")) << result.out;
+}
 
 TEST(CheckCommand, PassesAPassThroughEffectWithItsWarningAndInformation) {
   const CommandResult result = check(ORVAN_MINIMAL_EFFECT);
