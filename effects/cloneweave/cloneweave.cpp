@@ -2,7 +2,6 @@
 
 #include "effects/cloneweave/capture.glsl.h"
 #include "effects/cloneweave/copy_layout.h"
-#include "effects/cloneweave/final.glsl.h"
 #include "effects/cloneweave/history_sizing.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/trail.glsl.h"
@@ -56,7 +55,8 @@ constexpr const char* kLookMarker = "//#include look";
 // once per build instead of every frame. Puts the host's program back.
 void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms& captureUniforms,
                         const fx::ShaderProgram& trail, const TrailUniforms& trailUniforms,
-                        const fx::ShaderProgram& final, const FinalUniforms& finalUniforms) {
+                        const std::array<fx::ShaderProgram, kFinalVariants>& finals,
+                        const std::array<FinalUniforms, kFinalVariants>& finalUniforms) {
   GLint hostProgram = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
   capture.use();
@@ -64,9 +64,11 @@ void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms&
   trail.use();
   fx::setUniform(trailUniforms.hist, 0);
   fx::setUniform(trailUniforms.copyMask, 1);
-  final.use();
-  fx::setUniform(finalUniforms.in, 0);
-  fx::setUniform(finalUniforms.trail, 1);
+  for (std::size_t i = 0; i < finals.size(); ++i) {
+    finals[i].use();
+    fx::setUniform(finalUniforms[i].in, 0);
+    fx::setUniform(finalUniforms[i].trail, 1);
+  }
   fx::glProcs.glUseProgram(static_cast<GLuint>(hostProgram));
 }
 
@@ -78,18 +80,21 @@ bool Cloneweave::InitEffectGL() {
   const std::string trailText = fx::expandInclude(trailSource, kLookMarker, lookSource);
   if (!trailProgram.build(trailText.c_str(), "cloneweave_trail")) return false;
   trailUniforms.locate(trailProgram);
-  const std::string finalText = fx::expandInclude(finalSource, kLookMarker, lookSource);
-  if (!finalProgram.build(finalText.c_str(), "cloneweave_final")) return false;
-  finalUniforms.locate(finalProgram);
+  for (std::size_t i = 0; i < finalPrograms.size(); ++i) {
+    const std::string finalText = finalVariantSource(static_cast<int>(i));
+    if (!finalPrograms[i].build(finalText.c_str(), "cloneweave_final")) return false;
+    finalUniforms[i].locate(finalPrograms[i]);
+  }
+  finalWarmUpPending = true;
   if (!occupancyPass.build() || !copyMask.build()) return false;
-  assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalProgram, finalUniforms);
+  assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalPrograms, finalUniforms);
   return true;
 }
 
 void Cloneweave::ReleaseEffectGL() {
   captureProgram.release();
   trailProgram.release();
-  finalProgram.release();
+  for (fx::ShaderProgram& program : finalPrograms) program.release();
   occupancyPass.release();
   copyMask.release();
   history.release();
@@ -211,18 +216,21 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
 }
 
 void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix) {
-  drawState.bindHostFramebuffer(static_cast<GLsizei>(frame.outputWidth), static_cast<GLsizei>(frame.outputHeight));
-  finalProgram.use();
+  const GLsizei width = static_cast<GLsizei>(frame.outputWidth);
+  const GLsizei height = static_cast<GLsizei>(frame.outputHeight);
+  drawState.bindHostFramebuffer(width, height);
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
-  const FinalUniforms& u = finalUniforms;
+  if (finalWarmUpPending) warmUpFinalVariants(width, height);
+  const int variant = finalVariantIndex(optionIndex(frontCopyId));
+  finalPrograms[static_cast<std::size_t>(variant)].use();
+  const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(variant)];
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));
   fx::setUniform(u.soft, value(keySoftnessId));
   fx::setUniform(u.bg, optionIndex(backgroundId));
   fx::setUniform(u.bgColor, value(backgroundColorId), value(backgroundColorId + 1), value(backgroundColorId + 2));
-  fx::setUniform(u.front, optionIndex(frontCopyId));
   fx::setUniform(u.look, values.look);
   fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
   fx::setUniform(u.time, values.time);
@@ -230,6 +238,19 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, mix);
   drawState.drawFullscreenTriangle();
+}
+
+// With the output's own framebuffer and textures bound, as a driver keys its
+// compiled code on those, each variant draws the output's corner texel once; the
+// pass drawn next covers that texel again.
+void Cloneweave::warmUpFinalVariants(GLsizei width, GLsizei height) {
+  glViewport(0, 0, 1, 1);
+  for (const fx::ShaderProgram& program : finalPrograms) {
+    program.use();
+    drawState.drawFullscreenTriangle();
+  }
+  glViewport(0, 0, width, height);
+  finalWarmUpPending = false;
 }
 
 }  // namespace cloneweave

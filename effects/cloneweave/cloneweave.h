@@ -2,8 +2,11 @@
 // keyed frames in a ring, and draws delayed, styled copies behind the live picture.
 #pragma once
 
+#include <array>
+
 #include "effects/cloneweave/capture_schedule.h"
 #include "effects/cloneweave/copy_mask.h"
+#include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/frame_history.h"
 #include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
@@ -35,6 +38,7 @@ class Cloneweave final : public fx::FxPlugin {
   void capture(const fx::FrameContext& frame);
   void drawTrail(const FrameValues& values, const CopyTable& table, int copies);
   void drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix);
+  void warmUpFinalVariants(GLsizei width, GLsizei height);
 
   int lookId;
   int tintColorId;
@@ -60,10 +64,13 @@ class Cloneweave final : public fx::FxPlugin {
 
   fx::ShaderProgram captureProgram;
   fx::ShaderProgram trailProgram;
-  fx::ShaderProgram finalProgram;
+  std::array<fx::ShaderProgram, kFinalVariants> finalPrograms;
   CaptureUniforms captureUniforms;
   TrailUniforms trailUniforms;
-  FinalUniforms finalUniforms;
+  std::array<FinalUniforms, kFinalVariants> finalUniforms{};
+  // Set by each build: the next final pass first draws every variant once, so
+  // that a driver compiling lazily does it then rather than at a mode switch.
+  bool finalWarmUpPending = false;
   OccupancyPass occupancyPass;
   CopyMask copyMask;
   FrameHistory history;

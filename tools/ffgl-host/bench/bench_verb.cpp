@@ -109,7 +109,7 @@ struct Samples {
   std::vector<double> captureFolded, trailFolded, finalFolded;
 };
 
-bool runCase(const hosting::Host& session, const BenchPrograms& programs, const EffectPasses& passes,
+bool runCase(const hosting::Host& session, const BenchPrograms& programs,
              const BenchOptions& options, float frameStep, const BenchCase& benchCase, CaseResult& result,
              std::string& error) {
   const std::vector<hosting::ParameterInfo>& parameters = session.metadata().parameters;
@@ -147,8 +147,10 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
   const std::unique_ptr<BenchFloors> floors =
       BenchFloors::create(programs, result.model, picture->record(), *output, layer, error);
   if (!floors) return false;
-  const std::unique_ptr<EffectPasses> folded =
-      EffectPasses::createFolded(passModes(settings, result.model.layouts.front()), error);
+  const PassModes modes = passModes(settings, result.model.layouts.front());
+  const std::unique_ptr<EffectPasses> passes = EffectPasses::create(modes, error);
+  if (!passes) return false;
+  const std::unique_ptr<EffectPasses> folded = EffectPasses::createFolded(modes, error);
   if (!folded) return false;
 
   std::uint32_t frame = 0;
@@ -171,10 +173,10 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
     time(samples.captureFloor, [&] { floors->drawCaptureFloor(); });
     time(samples.trailFloor, [&] { floors->drawTrailFloor(); });
     time(samples.finalFloor, [&] { floors->drawFinalFloor(); });
-    time(samples.capturePass, [&] { passes.drawCapture(*floors, settings); });
-    time(samples.trailPass, [&] { passes.drawTrail(*floors, layout); });
-    time(samples.trailFullRead, [&] { passes.drawTrailFullRead(*floors, layout); });
-    time(samples.finalPass, [&] { passes.drawFinal(*floors, settings, layout); });
+    time(samples.capturePass, [&] { passes->drawCapture(*floors, settings); });
+    time(samples.trailPass, [&] { passes->drawTrail(*floors, layout); });
+    time(samples.trailFullRead, [&] { passes->drawTrailFullRead(*floors, layout); });
+    time(samples.finalPass, [&] { passes->drawFinal(*floors, settings, layout); });
     time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
     time(samples.trailFolded, [&] { folded->drawTrail(*floors, layout); });
     time(samples.finalFolded, [&] { folded->drawFinal(*floors, settings, layout); });
@@ -234,8 +236,6 @@ int runBench(const VerbInput& input) {
   if (!context) return fail(error);
   const std::unique_ptr<BenchPrograms> programs = BenchPrograms::create(error);
   if (!programs) return fail(error);
-  const std::unique_ptr<EffectPasses> passes = EffectPasses::create(error);
-  if (!passes) return fail(error);
 
   RunDescription run;
   run.renderer = std::string(glText(GL_VERSION)) + " | " + glText(GL_RENDERER);
@@ -247,7 +247,7 @@ int runBench(const VerbInput& input) {
     if (benchCase.label.find(options.only) == std::string::npos) continue;
     std::fprintf(stderr, "bench: %s\n", benchCase.label.c_str());
     CaseResult result;
-    if (!runCase(*session, *programs, *passes, options, frameStep, benchCase, result, error)) return fail(error);
+    if (!runCase(*session, *programs, options, frameStep, benchCase, result, error)) return fail(error);
     results.push_back(result);
   }
   if (results.empty()) return fail("no case matches \"" + options.only + "\"");

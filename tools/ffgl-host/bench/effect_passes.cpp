@@ -1,7 +1,7 @@
 #include "tools/ffgl-host/bench/effect_passes.h"
 
 #include "effects/cloneweave/capture.glsl.h"
-#include "effects/cloneweave/final.glsl.h"
+#include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/trail.glsl.h"
 #include "fx/gl/gl_procs.h"
@@ -36,10 +36,10 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
   return modes;
 }
 
-std::unique_ptr<EffectPasses> EffectPasses::create(std::string& error) {
+std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes =
       build(cloneweave::captureSource, fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
-            fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource), error);
+            cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
   if (!passes->fullReadProgram_.build(fullRead.c_str(), "bench_trail_full_read")) {
@@ -55,10 +55,9 @@ std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes,
   const std::string trail =
       foldModes(fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
                 {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
-  const std::string final = foldModes(fx::expandInclude(cloneweave::finalSource, kLookMarker, cloneweave::lookSource),
+  const std::string final = foldModes(cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
                                       {{"uMatte", modes.matte},
                                        {"uBg", modes.background},
-                                       {"uFront", modes.front},
                                        {"uLook", modes.look},
                                        {"uOldestFront", modes.order}},
                                       error);

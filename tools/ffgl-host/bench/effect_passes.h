@@ -29,9 +29,9 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout);
 
 class EffectPasses {
  public:
-  // Both need the host's context current. `create` builds the programs as the effect
-  // does; `createFolded` builds them with the modes compiled in as constants.
-  static std::unique_ptr<EffectPasses> create(std::string& error);
+  // Both need the host's context current. `create` builds the programs the effect
+  // draws for `modes`; `createFolded` builds them with every mode compiled in.
+  static std::unique_ptr<EffectPasses> create(const PassModes& modes, std::string& error);
   static std::unique_ptr<EffectPasses> createFolded(const PassModes& modes, std::string& error);
 
   EffectPasses(const EffectPasses&) = delete;

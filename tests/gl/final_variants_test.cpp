@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/cloneweave/final.glsl.h"
+#include "effects/cloneweave/final_variants.h"
+#include "effects/cloneweave/look.glsl.h"
+#include "fx/gl/include_expansion.h"
+#include "fx/gl/render_target.h"
+#include "fx/gl/shader_program.h"
+#include "fx/gl/texture.h"
+#include "fx/gl/uniforms.h"
+#include "tests/gl/gl_test_helpers.h"
+#include "tests/support/glsl_probe.h"
+
+namespace {
+
+using testing_support::Rgba;
+
+constexpr int kWidth = 8;
+constexpr int kHeight = 4;
+constexpr int kSubjectKeys = 6;
+constexpr int kBackgrounds = 6;
+constexpr int kLooks = 10;
+constexpr int kOrders = 2;
+
+// Varied premultiplied texels: keyed and unkeyed, green and blue spill, bright and
+// dark, and colour above alpha as hosts sending straight colour give.
+std::vector<Rgba> pictureTexels() {
+  std::vector<Rgba> texels;
+  for (int j = 0; j < kHeight; ++j) {
+    for (int i = 0; i < kWidth; ++i) {
+      const float a = (j == 0) ? 1.0f : 0.2f * static_cast<float>(j + i % 3);
+      texels.push_back({0.11f * static_cast<float>(i % 5), 0.9f - 0.1f * static_cast<float>(i), 0.13f * static_cast<float>(i + j) * 0.5f, a});
+    }
+  }
+  return texels;
+}
+
+std::vector<Rgba> trailTexels() {
+  std::vector<Rgba> texels;
+  for (int j = 0; j < kHeight; ++j) {
+    for (int i = 0; i < kWidth; ++i) {
+      const float a = 0.12f * static_cast<float>(i);
+      texels.push_back({a * 0.7f, a * 0.3f * static_cast<float>(j), a * 0.5f, a});
+    }
+  }
+  return texels;
+}
+
+// Each variant draws exactly what the run-time program draws with the same front
+// copy, for every key, look, background and order: the variants only drop branches.
+class FinalVariantsTest : public gl_test::GlTest {
+ protected:
+  void TearDown() override {
+    runTime_.release();
+    variant_.release();
+    target_.release();
+    input_.release();
+    trail_.release();
+    GlTest::TearDown();
+  }
+
+  // `front` is -1 for a variant, which has it compiled in.
+  std::vector<Rgba> draw(fx::ShaderProgram& program, int front, int matte, int bg, int look, int order) {
+    program.use();
+    auto at = [&](const char* name) { return program.uniformLocation(name); };
+    fx::setUniform(at("uIn"), 0);
+    fx::setUniform(at("uTrail"), 1);
+    fx::setUniform(at("uMaxUV"), 1.0f, 1.0f);
+    fx::setUniform(at("uMatte"), matte);
+    if (front >= 0) fx::setUniform(at("uFront"), front);
+    fx::setUniform(at("uThr"), 0.3f);
+    fx::setUniform(at("uSoft"), 0.12f);
+    fx::setUniform(at("uBg"), bg);
+    fx::setUniform(at("uBgColor"), 0.2f, 0.4f, 0.6f);
+    fx::setUniform(at("uLook"), look);
+    fx::setUniform(at("uTint"), 0.9f, 0.1f, 0.3f);
+    fx::setUniform(at("uTime"), 2.5f);
+    fx::setUniform(at("uOldestFront"), order);
+    fx::setUniform(at("uGlow"), 0.4f);
+    fx::setUniform(at("uMix"), 0.8f);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, trail_.id());
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D, input_.id());
+    return testing_support::drawFullscreen(program, target_);
+  }
+
+  fx::ShaderProgram runTime_;
+  fx::ShaderProgram variant_;
+  fx::RenderTarget target_;
+  fx::Texture input_;
+  fx::Texture trail_;
+};
+
+TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
+  const std::string source = fx::expandInclude(cloneweave::finalSource, "//#include look", cloneweave::lookSource);
+  ASSERT_TRUE(runTime_.build(source.c_str(), "final_run_time")) << runTime_.log();
+  // A float target, so that a difference below an 8-bit step shows too.
+  ASSERT_TRUE(target_.create(kWidth, kHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+  ASSERT_TRUE(testing_support::makeTexture(input_, kWidth, kHeight, GL_RGBA32F, pictureTexels(), GL_NEAREST));
+  ASSERT_TRUE(testing_support::makeTexture(trail_, kWidth, kHeight, GL_RGBA32F, trailTexels(), GL_NEAREST));
+
+  for (int front = 0; front < cloneweave::kFinalVariants; ++front) {
+    variant_.release();
+    const std::string variantSource = cloneweave::finalVariantSource(cloneweave::finalVariantIndex(front));
+    ASSERT_NE(variantSource, source);
+    ASSERT_TRUE(variant_.build(variantSource.c_str(), "final_variant")) << variant_.log();
+    for (int matte = 0; matte < kSubjectKeys; ++matte) {
+      for (int bg = 0; bg < kBackgrounds; ++bg) {
+        for (int look = 0; look < kLooks; ++look) {
+          for (int order = 0; order < kOrders; ++order) {
+            SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " background " << bg
+                                            << " look " << look << " order " << order);
+            const std::vector<Rgba> want = draw(runTime_, front, matte, bg, look, order);
+            const std::vector<Rgba> got = draw(variant_, -1, matte, bg, look, order);
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t t = 0; t < got.size(); ++t) {
+              for (int c = 0; c < 4; ++c) ASSERT_EQ(got[t][c], want[t][c]) << "texel " << t << " channel " << c;
+            }
+          }
+        }
+      }
+    }
+  }
+  testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
+  testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
+}
+
+TEST(FinalVariantIndex, ClampsOutOfRangeChoices) {
+  EXPECT_EQ(cloneweave::finalVariantIndex(-1), 0);
+  EXPECT_EQ(cloneweave::finalVariantIndex(7), cloneweave::kFinalVariants - 1);
+}
+
+}  // namespace
