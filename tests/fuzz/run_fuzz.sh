@@ -23,6 +23,9 @@ log="$build/fuzz.log"
 
 # Mesa keeps some allocations until the process ends; mesa-lsan.supp names only its libraries.
 export LSAN_OPTIONS="suppressions=$root/tests/mesa-lsan.supp:print_suppressions=0"
+# Dynamic TLS blocks are not tracked: the runtime's guess at their extent can send
+# the leak check at exit into a garbage range (docs/reliability.md).
+export ASAN_OPTIONS="intercept_tls_get_addr=0"
 status=0
 "$build/tests/fuzz/plugmain_fuzzer" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=8192 \
   -dict="$root/tests/fuzz/plugmain.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1 || status=$?
