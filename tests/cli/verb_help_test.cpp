@@ -41,6 +41,16 @@ TEST(VerbHelp, EveryVerbAnswersHelpBeforeLoadingAnything) {
   }
 }
 
+// The version comes from the build (the project's version), so a release can be told
+// apart from another in a bug report or a CI log; the help names the option.
+TEST(VerbHelp, VersionIsOneLineWithTheProjectVersion) {
+  const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "ffgl-host " ORVAN_VERSION "\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(runCommand(ORVAN_FFGL_HOST, {"--help"}).out.find("ffgl-host --version\n"), std::string::npos);
+}
+
 TEST(VerbHelp, InfoRefusesAnOptionInsteadOfLoadingIt) {
   const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"info", "--colour"});
   EXPECT_EQ(result.exitCode, 2);

@@ -30,7 +30,7 @@ constexpr Verb kVerbs[] = {
 };
 
 void printUsage(std::FILE* out) {
-  std::fprintf(out, "usage: ffgl-host <verb> [arguments]\n\nverbs:\n");
+  std::fprintf(out, "usage: ffgl-host <verb> [arguments]\n       ffgl-host --version\n\nverbs:\n");
   // The summaries start in one column, however long a verb and its arguments are.
   std::size_t width = 0;
   for (const Verb& verb : kVerbs) width = std::max(width, std::strlen(verb.name) + 1 + std::strlen(verb.arguments));
@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   const std::string verbName = argv[1];
   if (verbName == "help" || verbName == "--help" || verbName == "-h") {
     printUsage(stdout);
+    return ffgl_host::kExitOk;
+  }
+  if (verbName == "--version") {
+    std::printf("ffgl-host %s\n", ORVAN_VERSION);
     return ffgl_host::kExitOk;
   }
   for (const Verb& verb : kVerbs) {
