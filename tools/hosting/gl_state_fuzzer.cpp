@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/hosting/fuzz_picture.h"
+#include "tools/hosting/plugin_metadata.h"
 #include "tools/hosting/subset_reduction.h"
 
 namespace hosting {
@@ -13,11 +14,14 @@ constexpr Rgba8 kOutputBefore = {13, 57, 99, 200};
 constexpr double kFramesPerSecond = 30.0;
 // Parameter seeds are drawn apart from state seeds, so that the two do not move together.
 constexpr std::uint64_t kParameterSeedSalt = 0x5DEECE66Dull;
+// Each input of a mixer shows another moment of the picture sequence.
+constexpr std::uint32_t kInputPictureStep = 3;
 
 const char* sideName(StateSide side) { return side == StateSide::Fuzzed ? "" : " (clean twin)"; }
 
-void fail(StateVerdict& verdict, const std::string& text) {
+void fail(StateVerdict& verdict, FailureKind kind, const std::string& text) {
   verdict.passed = false;
+  verdict.kinds |= kind;
   verdict.failure += text;
   if (text.empty() || text.back() != '\n') verdict.failure += "\n";
 }
@@ -54,15 +58,39 @@ std::string pixelDifference(const Image& fuzzed, const Image& clean) {
          " pixels differ from the clean twin's; " + first;
 }
 
+// The kind a reduction keeps to: differing pixels say most about what a host
+// sees, a GL error or a failed call least.
+FailureKind primaryKind(unsigned kinds) {
+  for (FailureKind kind : {kPixelsDiffer, kStateNotHandedBack, kGlErrorLeft, kCallFailed}) {
+    if (kinds & kind) return kind;
+  }
+  return kCallFailed;
+}
+
 }  // namespace
+
+std::string failureKindName(unsigned kind) {
+  switch (kind) {
+    case kPixelsDiffer: return "pixels that differ from the clean twin's";
+    case kStateNotHandedBack: return "host state not handed back";
+    case kGlErrorLeft: return "a GL error left pending";
+    default: return "a call that failed";
+  }
+}
 
 std::unique_ptr<GlStateFuzzer> GlStateFuzzer::create(const Host& host, const FuzzSettings& settings,
                                                      std::string& error) {
   std::unique_ptr<GlStateFuzzer> fuzzer(new GlStateFuzzer(host, settings));
+  fuzzer->inputs_ = inputCountFor(host.metadata());
   for (Twin* twin : {&fuzzer->fuzzed_, &fuzzer->clean_}) {
     twin->scene = HostStateScene::create(settings.width, settings.height, error);
     if (!twin->scene) return nullptr;
     twin->table = hostStateTable(*twin->scene);
+    for (std::uint32_t i = 1; i < fuzzer->inputs_; ++i) {
+      twin->moreInputs.push_back(
+          InputTexture::create(Image::filled(settings.width, settings.height, {0, 0, 0, 0}), 0, 0, error));
+      if (!twin->moreInputs.back()) return nullptr;
+    }
   }
   const StateVerdict started = fuzzer->restart(HostState{});
   if (!started.passed) {
@@ -89,13 +117,16 @@ bool GlStateFuzzer::makeInstance(Twin& twin, const HostState& state, StateSide s
   std::string error;
   twin.instance = PluginInstance::create(host_.module(), {0, 0, settings_.width, settings_.height}, error);
   if (!twin.instance) {
-    fail(verdict, error + sideName(side));
+    fail(verdict, kCallFailed, error + sideName(side));
     return false;
   }
   const std::string changed = stateDifferences(twin.table, before, readHostState(twin.table), false);
-  if (!changed.empty()) fail(verdict, std::string("instantiation changed the host's state") + sideName(side) + ":\n" + changed);
+  if (!changed.empty()) {
+    fail(verdict, kStateNotHandedBack,
+         std::string("instantiation changed the host's state") + sideName(side) + ":\n" + changed);
+  }
   const std::string errors = pendingErrors();
-  if (!errors.empty()) fail(verdict, "GL error " + errors + " pending after instantiation" + sideName(side));
+  if (!errors.empty()) fail(verdict, kGlErrorLeft, "GL error " + errors + " pending after instantiation" + sideName(side));
   return true;
 }
 
@@ -105,13 +136,16 @@ bool GlStateFuzzer::endInstance(Twin& twin, const HostState& state, StateSide si
   const std::vector<StateValue> before = readHostState(twin.table);
   const ffgl::FFResult result = twin.instance->deinstantiate();
   twin.instance.reset();
-  if (result != ffgl::FF_SUCCESS) fail(verdict, std::string("deinstantiation failed") + sideName(side));
+  if (result != ffgl::FF_SUCCESS) fail(verdict, kCallFailed, std::string("deinstantiation failed") + sideName(side));
   const std::string changed = stateDifferences(twin.table, before, readHostState(twin.table), false);
   if (!changed.empty()) {
-    fail(verdict, std::string("deinstantiation changed the host's state") + sideName(side) + ":\n" + changed);
+    fail(verdict, kStateNotHandedBack,
+         std::string("deinstantiation changed the host's state") + sideName(side) + ":\n" + changed);
   }
   const std::string errors = pendingErrors();
-  if (!errors.empty()) fail(verdict, "GL error " + errors + " pending after deinstantiation" + sideName(side));
+  if (!errors.empty()) {
+    fail(verdict, kGlErrorLeft, "GL error " + errors + " pending after deinstantiation" + sideName(side));
+  }
   return result == ffgl::FF_SUCCESS;
 }
 
@@ -128,74 +162,109 @@ Image GlStateFuzzer::frame(Twin& twin, const HostState& state, StateSide side, c
                            StateVerdict& verdict) {
   applyHostState(twin.table, HostState{}, side);
   twin.scene->uploadInput(picture);
+  for (std::size_t i = 0; i < twin.moreInputs.size(); ++i) {
+    twin.moreInputs[i]->upload(movingSubjectPicture(settings_.width, settings_.height,
+                                                    frameCount_ + static_cast<std::uint32_t>(i + 1) * kInputPictureStep));
+  }
   twin.scene->clearOutput(kOutputBefore);
   applyHostState(twin.table, state, side);
   const std::string hostErrors = pendingErrors();
-  if (!hostErrors.empty()) fail(verdict, "GL error " + hostErrors + " while the host state was set (a fuzzer fault)");
+  if (!hostErrors.empty()) {
+    fail(verdict, kGlErrorLeft, "GL error " + hostErrors + " while the host state was set (a fuzzer fault)");
+  }
   const std::vector<StateValue> before = readHostState(twin.table);
 
   PluginInstance& instance = *twin.instance;
   instance.setTime(frameCount_ / kFramesPerSecond);
   const double beats = frameCount_ / kFramesPerSecond * 2.0;
   instance.setBeatInfo(120.0f, static_cast<float>(beats / 4.0 - static_cast<double>(static_cast<long>(beats / 4.0))));
-  ffgl::FFGLTextureStruct input{settings_.width, settings_.height, settings_.width, settings_.height,
-                                twin.scene->inputTexture()};
-  const ffgl::FFResult result = instance.processFrame(input, twin.scene->hostFramebuffer());
-  if (result != ffgl::FF_SUCCESS) fail(verdict, std::string("the frame failed") + sideName(side));
+  std::vector<ffgl::FFGLTextureStruct> textures;
+  if (inputs_ > 0) {
+    textures.push_back({settings_.width, settings_.height, settings_.width, settings_.height, twin.scene->inputTexture()});
+  }
+  for (const std::unique_ptr<InputTexture>& more : twin.moreInputs) textures.push_back(more->record());
+  std::vector<ffgl::FFGLTextureStruct*> pointers;
+  for (ffgl::FFGLTextureStruct& texture : textures) pointers.push_back(&texture);
+  ffgl::ProcessOpenGLStruct record{};
+  record.numInputTextures = static_cast<ffgl::FFUInt32>(pointers.size());
+  record.inputTextures = pointers.empty() ? nullptr : pointers.data();
+  record.HostFBO = twin.scene->hostFramebuffer();
+  const ffgl::FFResult result = instance.processFrame(record);
+  if (result != ffgl::FF_SUCCESS) fail(verdict, kCallFailed, std::string("the frame failed") + sideName(side));
 
   const std::string changed = stateDifferences(twin.table, before, readHostState(twin.table), true);
-  if (!changed.empty()) fail(verdict, std::string("the frame changed the host's state") + sideName(side) + ":\n" + changed);
+  if (!changed.empty()) {
+    fail(verdict, kStateNotHandedBack, std::string("the frame changed the host's state") + sideName(side) + ":\n" + changed);
+  }
   const std::string errors = pendingErrors();
-  if (!errors.empty()) fail(verdict, "GL error " + errors + " pending after the frame" + sideName(side));
+  if (!errors.empty()) fail(verdict, kGlErrorLeft, "GL error " + errors + " pending after the frame" + sideName(side));
 
   applyHostState(twin.table, HostState{}, side);
   return twin.scene->readOutput();
 }
 
-StateVerdict GlStateFuzzer::run(const HostState& state, const std::vector<ParameterWrite>& writes) {
+StateVerdict GlStateFuzzer::run(const HostState& state, const std::vector<ParameterWrite>& writes,
+                                const OutOfTime& outOfTime) {
   StateVerdict verdict;
   for (const ParameterWrite& write : writes) {
     fuzzed_.instance->setFloat(write.index, write.value);
     clean_.instance->setFloat(write.index, write.value);
   }
   for (int i = 0; i < settings_.framesPerState; ++i) {
+    if (outOfTime && outOfTime()) {
+      verdict.cutShort = true;
+      break;
+    }
     const Image picture = movingSubjectPicture(settings_.width, settings_.height, frameCount_);
     const Image fuzzedOutput = frame(fuzzed_, state, StateSide::Fuzzed, picture, verdict);
     const Image cleanOutput = frame(clean_, state, StateSide::Clean, picture, verdict);
     ++frameCount_;
     const std::string difference = pixelDifference(fuzzedOutput, cleanOutput);
-    if (!difference.empty()) fail(verdict, "frame " + std::to_string(i) + ": " + difference);
+    if (!difference.empty()) fail(verdict, kPixelsDiffer, "frame " + std::to_string(i) + ": " + difference);
     if (!verdict.passed) break;
   }
   return verdict;
 }
 
-StateVerdict GlStateFuzzer::trial(const HostState& state, const std::vector<ParameterWrite>& writes) {
+StateVerdict GlStateFuzzer::trial(const HostState& state, const std::vector<ParameterWrite>& writes,
+                                  const OutOfTime& outOfTime) {
   StateVerdict verdict = restart(state);
   if (!verdict.passed) return verdict;
   frameCount_ = 0;
-  return run(state, writes);
+  return run(state, writes, outOfTime);
 }
 
-std::string GlStateFuzzer::checkSeed(std::uint64_t seed) {
+std::string GlStateFuzzer::checkSeed(std::uint64_t seed, const OutOfTime& outOfTime) {
   const HostState state = stateOf(seed);
   const std::vector<ParameterWrite> writes = parametersOf(seed);
-  const StateVerdict verdict = run(state, writes);
+  const StateVerdict verdict = run(state, writes, outOfTime);
   if (verdict.passed) return "";
 
   std::string report = "seed " + std::to_string(seed) + " failed:\n" + verdict.failure;
-  const StateVerdict fresh = trial(state, writes);
-  if (fresh.passed) {
-    report += "not reproduced from fresh instances; the state was:\n" + describeHostState(table(), state);
+  const StateVerdict fresh = trial(state, writes, outOfTime);
+  const FailureKind kind = primaryKind(verdict.kinds);
+  if (!(fresh.kinds & kind)) {
+    report += fresh.cutShort ? "not tried again from fresh instances: the time ran out; the state was:\n"
+                             : "not reproduced from fresh instances; the state was:\n";
+    report += describeHostState(table(), state);
   } else {
+    // Every trial must fail the same way as the state it came from, so that the
+    // items left explain that failure and not another one met on the way.
+    bool cutShort = false;
     const std::vector<std::size_t> kept = smallestFailingSubset(
         state.choices.size(), [&](const std::vector<std::size_t>& subset) {
-          return !trial(subsetOf(state, subset), writes).passed;
+          if (outOfTime && outOfTime()) {
+            cutShort = true;
+            return false;
+          }
+          return (trial(subsetOf(state, subset), writes, outOfTime).kinds & kind) != 0;
         });
     const HostState smallest = subsetOf(state, kept);
     report += "smallest failing set of host state items (from fresh instances):\n" +
               (kept.empty() ? std::string("(none: the plugin fails from a clean state)\n")
                             : describeHostState(table(), smallest));
+    report += "each still fails with " + failureKindName(kind) + "\n";
+    if (cutShort) report += "the search was cut short by the time budget: not every item left is needed\n";
     report += trial(smallest, writes).failure;
   }
   restart(HostState{});

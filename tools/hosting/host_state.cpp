@@ -49,10 +49,10 @@ std::string stateDifferences(const std::vector<HostStateItem>& table, const std:
   std::string text;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const HostStateItem& item = table[i];
-    const StateValue& expected = afterFrame && item.afterFrame ? *item.afterFrame : before[i];
-    if (after[i] == expected) continue;
-    text += item.name + ": expected " + formatGlValues(item.kind, expected) + ", found " +
-            formatGlValues(item.kind, after[i]) + "\n";
+    if (after[i] == before[i] || (afterFrame && item.afterFrame && after[i] == *item.afterFrame)) continue;
+    text += item.name + ": expected " + formatGlValues(item.kind, before[i]) +
+            (afterFrame && item.afterFrame ? " or " + formatGlValues(item.kind, *item.afterFrame) : std::string()) +
+            ", found " + formatGlValues(item.kind, after[i]) + "\n";
   }
   return text;
 }

@@ -40,7 +40,8 @@ void applyHostState(const std::vector<HostStateItem>& table, const HostState& st
 std::vector<StateValue> readHostState(const std::vector<HostStateItem>& table);
 
 // One line per item that a plugin call left otherwise than expected: the value
-// before the call, or the fixed value a frame ends with where an item has one.
+// before the call, or after a frame also the value FFGL lets a frame end with
+// where an item has one.
 // Empty when everything is as expected.
 std::string stateDifferences(const std::vector<HostStateItem>& table, const std::vector<StateValue>& before,
                              const std::vector<StateValue>& after, bool afterFrame);

@@ -344,7 +344,7 @@ void rasterItems(TableBuilder& table, const HostStateScene& scene) {
               return StateValue{mask[0], mask[1], mask[2], mask[3]};
             });
 
-  // Blending: a frame ends with it off at FFGL's defaults, whatever the host had.
+  // Blending: a frame may end with it as the host had it or off at FFGL's defaults.
   table.capability("blend", GL_BLEND, false).afterFrame = StateValue{0};
   table
       .add("blend func (src rgb, dst rgb, src alpha, dst alpha)", Kind::Enum,

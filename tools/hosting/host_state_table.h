@@ -34,8 +34,9 @@ struct HostStateItem {
   std::function<void(const StateValue&)> apply;
   // Reads the current value; puts back whatever it changes to do so.
   std::function<StateValue()> read;
-  // Set when a frame ends with a fixed value instead of the host's: blending,
-  // which FFGL plugins leave off at its defaults.
+  // A value a frame may also end with instead of the host's: blending, which the
+  // FFGL SDK documents as handed back off at its defaults, while its examples
+  // leave it as they found it.
   std::optional<StateValue> afterFrame;
 };
 

@@ -46,7 +46,7 @@ bool readParameter(const PluginModule& module, ffgl::FFUInt32 index, ParameterIn
     error = callFailure(ffgl::FF_GET_PARAMETER_NAME, "name", index);
     return false;
   }
-  parameter.name = name;
+  parameter.name = readParameterName(name, parameter.nameEnd);
 
   const ffgl::FFMixed type = module.callUInt(ffgl::FF_GET_PARAMETER_TYPE, index);
   if (isFail(type)) {
@@ -71,12 +71,12 @@ bool readParameter(const PluginModule& module, ffgl::FFUInt32 index, ParameterIn
 
   ffgl::GetRangeStruct range{};
   range.parameterNumber = index;
-  if (module.callPointer(ffgl::FF_GET_RANGE, &range).UIntValue != ffgl::FF_SUCCESS) {
-    error = callFailure(ffgl::FF_GET_RANGE, "range", index);
-    return false;
+  if (module.callPointer(ffgl::FF_GET_RANGE, &range).UIntValue == ffgl::FF_SUCCESS) {
+    parameter.min = range.range.min;
+    parameter.max = range.range.max;
+  } else {
+    parameter.rangeAnswered = false;
   }
-  parameter.min = range.range.min;
-  parameter.max = range.range.max;
 
   const ffgl::FFMixed visible = module.callUInt(ffgl::FF_GET_PRAMETER_VISIBILITY, index);
   if (!isFail(visible)) parameter.visible = visible.UIntValue != 0;
@@ -149,6 +149,44 @@ bool readMetadata(const PluginModule& module, PluginMetadata& metadata, std::str
   }
   metadata.caps = readCaps(module);
   return readParameters(module, metadata.parameters, error);
+}
+
+std::uint32_t inputCountFor(const PluginMetadata& metadata) {
+  constexpr std::uint32_t kMostInputs = 8;
+  std::uint32_t count = metadata.info.type == ffgl::FF_SOURCE ? 0 : metadata.info.type == ffgl::FF_MIXER ? 2 : 1;
+  const PluginCaps& caps = metadata.caps;
+  // Answers that contradict each other, or FF_FAIL read as a count, say nothing.
+  if (caps.minimumInputs <= caps.maximumInputs && caps.maximumInputs <= kMostInputs) {
+    if (count < caps.minimumInputs) count = caps.minimumInputs;
+    if (count > caps.maximumInputs) count = caps.maximumInputs;
+  }
+  return count;
+}
+
+std::string readParameterName(const char* text, NameEnd& end) {
+  constexpr std::size_t kHostNameLength = 16;
+  constexpr std::size_t kLongestName = 256;
+  std::string name;
+  end = NameEnd::Terminated;
+  for (std::size_t i = 0; i < kLongestName; ++i) {
+    const char c = text[i];
+    if (c == '\0') return name;
+    if (i >= kHostNameLength && (c < 0x20 || c > 0x7e)) break;
+    name += c;
+  }
+  end = NameEnd::Unterminated;
+  name.resize(kHostNameLength);
+  return name;
+}
+
+std::vector<std::string> unansweredRangeNotes(const PluginMetadata& metadata) {
+  std::vector<std::string> notes;
+  for (const ParameterInfo& parameter : metadata.parameters) {
+    if (parameter.rangeAnswered || isTextType(parameter.type)) continue;
+    notes.push_back("parameter " + std::to_string(parameter.index) + " \"" + parameter.name +
+                    "\": no range from code 41, taken as 0 to 1");
+  }
+  return notes;
 }
 
 bool isTextType(std::uint32_t parameterType) {

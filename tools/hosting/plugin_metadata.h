@@ -39,9 +39,14 @@ struct ParameterElement {
   float value = 0.0f;
 };
 
+// How a parameter name came back from code 5: older SDKs keep it in a char[16]
+// with no NUL when all 16 are used, newer ones hand back a longer C string.
+enum class NameEnd { Terminated, Unterminated };
+
 struct ParameterInfo {
   std::uint32_t index = 0;
   std::string name;
+  NameEnd nameEnd = NameEnd::Terminated;
   std::uint32_t type = 0;
   std::uint32_t usage = ffgl::FF_USAGE_STANDARD;
   bool visible = true;
@@ -50,6 +55,9 @@ struct ParameterInfo {
   std::string defaultText;    // FF_TYPE_TEXT and FF_TYPE_FILE only
   float min = 0.0f;
   float max = 1.0f;
+  // False when code 41 failed, as it does in plugins from SDKs that predate it:
+  // the range is then 0 to 1, as those hosts and plugins took it.
+  bool rangeAnswered = true;
   std::vector<ParameterElement> elements;  // FF_TYPE_OPTION only
 };
 
@@ -60,9 +68,23 @@ struct PluginMetadata {
   std::vector<ParameterInfo> parameters;
 };
 
+// The inputs a host hands the plugin each frame: none for a source, two for a
+// mixer, one for an effect, moved into the range its capability answers give.
+std::uint32_t inputCountFor(const PluginMetadata& metadata);
+
+// Reads a parameter name as a host must when it cannot tell the two SDK habits
+// apart: up to the NUL, but when none comes within 16 characters, only as far as
+// the characters stay printable, so that the bytes after an unterminated
+// char[16] never become part of the name.
+std::string readParameterName(const char* text, NameEnd& end);
+
+// One line per parameter whose range code 41 did not give, said the same way by
+// every verb: 'parameter 2 "Speed": no range from code 41, taken as 0 to 1'.
+std::vector<std::string> unansweredRangeNotes(const PluginMetadata& metadata);
+
 // Each reader returns false and says which call failed in `error`. Calls whose
-// failure only means "older plugin" (usage, visibility, group) fall back to the
-// standard's defaults instead.
+// failure only means "older plugin" (usage, range, visibility, group) fall back to
+// the standard's defaults instead.
 bool readPluginInfo(const PluginModule& module, PluginInfo& info, std::string& error);
 bool readExtendedInfo(const PluginModule& module, ExtendedInfo& extended, std::string& error);
 PluginCaps readCaps(const PluginModule& module);

@@ -1,5 +1,6 @@
 #include "tools/ffgl-host/check/check_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/ffgl-host/verbs.h"
@@ -8,7 +9,11 @@ namespace ffgl_host {
 
 namespace {
 
-const char* label(Outcome outcome) {
+constexpr const char* kDetailIndent = "          ";
+
+}  // namespace
+
+const char* outcomeLabel(Outcome outcome) {
   switch (outcome) {
     case Outcome::Pass: return "PASS";
     case Outcome::Information: return "INFO";
@@ -18,20 +23,44 @@ const char* label(Outcome outcome) {
   return "?";
 }
 
-}  // namespace
+const char* tierName(Tier tier) { return tier == Tier::Contract ? "contract" : "strict"; }
 
-void CheckReport::section(const std::string& title) {
+std::string indentLines(const std::string& text, const std::string& indent) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out += (out.empty() ? "" : "\n") + indent + text.substr(start, end - start);
+    start = end + 1;
+  }
+  return out;
+}
+
+void CheckReport::section(const std::string& title, Tier tier) {
+  section_ = title;
+  tier_ = tier;
   std::printf("\n%s\n", title.c_str());
   std::fflush(stdout);
 }
 
-void CheckReport::add(Outcome outcome, const std::string& text) {
-  ++counts_[static_cast<int>(outcome)];
-  std::printf("  %s  %s\n", label(outcome), text.c_str());
+void CheckReport::add(Outcome outcome, const std::string& text, const std::string& detail) {
+  findings_.push_back({section_, tier_, outcome, text, detail});
+  std::printf("  %s  %s\n", outcomeLabel(outcome), text.c_str());
+  if (!detail.empty()) std::printf("%s\n", indentLines(detail, kDetailIndent).c_str());
   std::fflush(stdout);
 }
 
-int CheckReport::count(Outcome outcome) const { return counts_[static_cast<int>(outcome)]; }
+int CheckReport::count(Outcome outcome) const {
+  return static_cast<int>(
+      std::count_if(findings_.begin(), findings_.end(), [outcome](const Finding& f) { return f.outcome == outcome; }));
+}
+
+int CheckReport::count(Outcome outcome, Tier tier) const {
+  return static_cast<int>(std::count_if(findings_.begin(), findings_.end(), [outcome, tier](const Finding& f) {
+    return f.outcome == outcome && f.tier == tier;
+  }));
+}
 
 std::string CheckReport::summary() const {
   return "passed: " + std::to_string(count(Outcome::Pass)) +

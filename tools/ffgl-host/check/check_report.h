@@ -1,27 +1,52 @@
 // What `ffgl-host check` found, printed as it is found so that the lines before a
-// crash are never lost, and summed up at the end. Only failures make the exit
-// code non-zero; warnings are what a host author would point out, information is
-// what a host author would want to know.
+// crash are never lost, kept for the machine-readable reports, and summed up at
+// the end. Only failures make the exit code non-zero; warnings are what a host
+// author would point out, information is what a host author would want to know.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ffgl_host {
 
 enum class Outcome { Pass, Information, Warning, Failure };
 
+// The FFGL 2.x contract every plugin is held to, and the stricter bar of this
+// project's own plugin, run only under --strict.
+enum class Tier { Contract, Strict };
+
+struct Finding {
+  std::string section;
+  Tier tier = Tier::Contract;
+  Outcome outcome = Outcome::Pass;
+  std::string text;
+  std::string detail;  // what the plugin printed meanwhile, or the lines behind the text
+};
+
 class CheckReport {
  public:
-  void section(const std::string& title);
-  void add(Outcome outcome, const std::string& text);
+  void section(const std::string& title, Tier tier);
+  // `detail` is printed indented under the line.
+  void add(Outcome outcome, const std::string& text, const std::string& detail = "");
 
+  const std::vector<Finding>& findings() const { return findings_; }
   int count(Outcome outcome) const;
+  int count(Outcome outcome, Tier tier) const;
   // "passed: 5, information: 1, warnings: 2, failed: 0 -> PASS"
   std::string summary() const;
   int exitCode() const;
 
  private:
-  int counts_[4] = {};
+  std::string section_;
+  Tier tier_ = Tier::Contract;
+  std::vector<Finding> findings_;
 };
+
+// "PASS", "INFO", "WARN", "FAIL".
+const char* outcomeLabel(Outcome outcome);
+// "contract", "strict".
+const char* tierName(Tier tier);
+// Each line of `text` behind `indent`, without a final line end.
+std::string indentLines(const std::string& text, const std::string& indent);
 
 }  // namespace ffgl_host

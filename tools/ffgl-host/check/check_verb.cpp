@@ -1,19 +1,22 @@
-// `ffgl-host check [module]`: the host-contract checks of any FFGL 2.x effect, for
-// plugin authors to run in their CI. The information record and the parameter
-// table as a host reads them, frames from a clean host state and with a second
-// instance interleaved, frames under random host GL states, every code with no
-// instance and a stale one, then a summary; the exit code is 0 only when nothing
-// failed.
+// `ffgl-host check [module]`: checks any FFGL 2.x plugin (effect, source or mixer)
+// against the FFGL 2.x contract, for plugin authors to run in their CI, and with
+// --strict against the stricter bar this project's own plugin keeps. Every call
+// that may crash runs in a child process, one time budget bounds the whole run,
+// and the exit code is 0 only when nothing failed.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "tools/ffgl-host/check/check_report.h"
 #include "tools/ffgl-host/check/code_probes.h"
+#include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/frame_checks.h"
 #include "tools/ffgl-host/check/host_state_checks.h"
 #include "tools/ffgl-host/check/isolated_call.h"
 #include "tools/ffgl-host/check/record_checks.h"
+#include "tools/ffgl-host/check/report_files.h"
+#include "tools/ffgl-host/check/time_budget.h"
 #include "tools/ffgl-host/command_line_options.h"
 #include "tools/ffgl-host/verbs.h"
 #include "tools/hosting/gl_context.h"
@@ -24,21 +27,46 @@ namespace ffgl_host {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ffgl-host check [module] [--states N] [--seconds S] [--seed N] [--size WxH] [--frames N] [--verbose]\n"
-    "  --states N   host GL states to draw under (default 100)\n"
-    "  --seconds S  stop drawing under host states after S seconds, even before N states\n"
-    "  --seed N     the first host state's seed (default 1); the states are seeds N, N+1, ...\n"
-    "  --size WxH   the frames' size (default 64x36)\n"
-    "  --frames N   frames per run from a clean state (default 6)\n"
-    "  --verbose    list every code's answer, not only the ones at fault\n";
+    "usage: ffgl-host check [module] [--strict] [--seconds S] [--junit FILE] [--json FILE] [options]\n"
+    "\n"
+    "By default the FFGL 2.x contract, which every plugin must meet:\n"
+    "  the information record and the parameter table; every plugMain code with no\n"
+    "  instance, each call in a child process; instantiation, frames and deinstantiation\n"
+    "  from the default GL state with the host framebuffer bound, each raising no GL\n"
+    "  error and handing that state back; two instances interleaved keeping their own\n"
+    "  pictures; frames that depend only on the inputs, parameters and host time.\n"
+    "--strict adds this project's own stricter bar, in a section of its own:\n"
+    "  every code with a deleted instance, and frames under random host GL states with\n"
+    "  the pixels of a clean twin and the host's own values handed back.\n"
+    "\n"
+    "  --strict      also check the stricter bar; its failures then fail the run\n"
+    "  --seconds S   the time budget of the whole run (default 45); a slow plugin gets\n"
+    "                fewer frames or host states, and the report says what was cut short\n"
+    "  --junit FILE  also write the findings as JUnit XML (one test case per check)\n"
+    "  --json FILE   also write the findings as JSON\n"
+    "  --states N    with --strict: host GL states to draw under at most (default 100)\n"
+    "  --seed N      with --strict: the first host state's seed (default 1)\n"
+    "  --size WxH    the frames' size (default 64x36)\n"
+    "  --frames N    frames per run from the default state (default 6)\n"
+    "  --verbose     list every code's answer, not only the ones at fault\n"
+    "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
-constexpr int kDescribeTimeoutMilliseconds = 20000;
+constexpr double kDefaultSeconds = 45.0;
+// What each stage may take of the budget left when it starts.
+constexpr double kDescribeShare = 0.5;
+constexpr double kContractFramesShare = 0.9;
+constexpr double kStrictFramesShare = 0.3;
+constexpr double kStaleCallsShare = 0.4;
 
 struct CheckOptions {
   std::string modulePath;
   FrameCheckSize size;
   HostStateBudget hostStates;
+  double seconds = kDefaultSeconds;
+  bool strict = false;
   bool verbose = false;
+  std::string junitPath;
+  std::string jsonPath;
 };
 
 // False with the reason when a word is unknown or a value is missing or out of range.
@@ -49,22 +77,24 @@ bool parseOptions(const VerbInput& input, CheckOptions& options, std::string& er
     const std::string option = reader.word();
     std::string text;
     std::uint32_t whole = 0;
-    if (option == "--verbose") {
-      options.verbose = true;
+    if (option == "--verbose" || option == "--strict") {
+      (option == "--verbose" ? options.verbose : options.strict) = true;
       reader.skip();
     } else if (option.rfind("-", 0) != 0) {
       modules.push_back(option);
       reader.skip();
     } else if (option != "--states" && option != "--seconds" && option != "--seed" && option != "--size" &&
-               option != "--frames") {
+               option != "--frames" && option != "--junit" && option != "--json") {
       error = "unknown option " + option;
       return false;
     } else if (!reader.value(text, error)) {
       return false;
+    } else if (option == "--junit" || option == "--json") {
+      (option == "--junit" ? options.junitPath : options.jsonPath) = text;
     } else if (option == "--states") {
       if (!parseWhole(text, 1, 100000000, options.hostStates.states)) return badValue(option, text, "1 to 100000000", error);
     } else if (option == "--seconds") {
-      if (!parseNumber(text, options.hostStates.seconds) || !(options.hostStates.seconds > 0.0)) {
+      if (!parseNumber(text, options.seconds) || !(options.seconds > 0.0)) {
         return badValue(option, text, "a number of seconds above 0", error);
       }
     } else if (option == "--seed") {
@@ -86,36 +116,118 @@ bool parseOptions(const VerbInput& input, CheckOptions& options, std::string& er
   return true;
 }
 
-// Reading the record and the table the way Host::open does, apart from the
-// checker first, so that a module that crashes while being described is named.
-bool describesSafely(const std::string& modulePath, CheckReport& report) {
-  const IsolatedResult run = runIsolated(
-      [&modulePath](const SayFunction& say) {
-        std::string error;
-        say(hosting::Host::open(modulePath, error) ? "described" : "refused " + error);
-      },
-      kDescribeTimeoutMilliseconds);
+// Reading the record and the table the way Host::open does, in a child first, so
+// that a module that crashes or hangs while being described is named.
+bool describesSafely(const std::string& modulePath, const TimeBudget& budget, CheckReport& report) {
+  const IsolatedRequest request{modulePath, {"describe"}};
+  const IsolatedResult run = runIsolated(request, static_cast<int>(budget.share(kDescribeShare).left() * 1000.0));
   if (run.end == IsolatedResult::End::Crashed) {
-    report.add(Outcome::Failure, "the module crashed (" + run.how + ") while the host read its record and table");
+    report.add(Outcome::Failure, "the module crashed (" + run.how + ") while the host read its record and table",
+               run.printed);
   } else if (run.end == IsolatedResult::End::TimedOut) {
-    report.add(Outcome::Failure, "the module hung while the host read its record and table");
+    report.add(Outcome::Failure, "the module hung while the host read its record and table", run.printed);
   }
   return run.end == IsolatedResult::End::Returned;
 }
 
-int finish(const CheckReport& report) {
-  std::printf("\n%s\n", report.summary().c_str());
-  return report.exitCode();
+// The child's side of an isolated call on platforms without fork: `check
+// --isolated MODULE WORDS...`, saying its lines on the output stream.
+int serveIsolated(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) return kExitUsage;
+  IsolatedRequest request{arguments[1], {arguments.begin() + 2, arguments.end()}};
+  serveIsolatedRequest(request, false, [](const std::string& line) {
+    std::printf("%s%s\n", kSaidPrefix, line.c_str());
+    std::fflush(stdout);
+  });
+  std::fflush(nullptr);
+  // No destructors or exit handlers: the module may be in any state by now.
+  std::_Exit(kExitOk);
 }
+
+class Check {
+ public:
+  Check(const CheckOptions& options) : options_(options), budget_(options.seconds) {}
+
+  int run() {
+    std::printf("ffgl-host check %s%s\n", options_.modulePath.c_str(), options_.strict ? " --strict" : "");
+    const int exitCode = runSections();
+    return finish(exitCode);
+  }
+
+ private:
+  int runSections() {
+    report_.section("Information record and parameter table", Tier::Contract);
+    if (!describesSafely(options_.modulePath, budget_, report_)) return report_.exitCode();
+    std::string error;
+    host_ = hosting::Host::open(options_.modulePath, error);
+    if (!host_) {
+      report_.add(Outcome::Failure, error);
+      return report_.exitCode();
+    }
+    checkRecordAndTable(host_->metadata(), report_);
+
+    report_.section("Every code with no instance", Tier::Contract);
+    probeCodes(options_.modulePath, host_->metadata(), ProbeInstance{}, budget_, options_.verbose, report_);
+
+    report_.section("Frames from the default GL state", Tier::Contract);
+    context_ = hosting::createHeadlessContext(error);
+    if (!context_) {
+      report_.add(Outcome::Failure, "no GL context for the frames: " + error);
+      return report_.exitCode();
+    }
+    const FramesOutcome frames = checkFrames(
+        *host_, options_.size, budget_.share(options_.strict ? kStrictFramesShare : kContractFramesShare), report_);
+    if (!options_.strict) return report_.exitCode();
+
+    report_.section("Strict: every code with a deleted instance", Tier::Strict);
+    if (frames.staleInstance) {
+      probeCodes(options_.modulePath, host_->metadata(), ProbeInstance{frames.staleInstance},
+                 budget_.share(kStaleCallsShare), options_.verbose, report_);
+    } else {
+      report_.add(Outcome::Information, "not called: the module gave no instance to delete");
+    }
+    report_.section("Strict: frames under random host GL states", Tier::Strict);
+    if (frames.picturesRepeat) {
+      checkUnderHostStates(*host_, options_.size, options_.hostStates, budget_, report_);
+    } else {
+      report_.add(Outcome::Information,
+                  "not drawn: the frames from the default state must succeed and repeat first");
+    }
+    return report_.exitCode();
+  }
+
+  int finish(int exitCode) {
+    std::printf("\n");
+    if (options_.strict) {
+      for (Tier tier : {Tier::Contract, Tier::Strict}) {
+        std::printf("%-9s failed: %d -> %s\n", (std::string(tierName(tier)) + ":").c_str(),
+                    report_.count(Outcome::Failure, tier), report_.count(Outcome::Failure, tier) ? "FAIL" : "PASS");
+      }
+    }
+    std::printf("%s\n", report_.summary().c_str());
+    const ReportFiles files{options_.junitPath, options_.jsonPath};
+    std::string error;
+    if (!writeReportFiles(files, options_.modulePath, report_, budget_.elapsed(), error)) {
+      std::fprintf(stderr, "ffgl-host check: %s\n", error.c_str());
+      return kExitFailure;
+    }
+    return exitCode;
+  }
+
+  const CheckOptions& options_;
+  TimeBudget budget_;
+  CheckReport report_;
+  std::unique_ptr<hosting::Host> host_;
+  std::unique_ptr<hosting::GlContext> context_;
+};
 
 }  // namespace
 
 int runCheck(const VerbInput& input) {
-  for (const std::string& word : input.arguments) {
-    if (word == "--help" || word == "-h") {
-      std::printf("%s", kUsage);
-      return kExitOk;
-    }
+  if (!input.arguments.empty() && input.arguments[0] == kIsolatedOption) return serveIsolated(input.arguments);
+  if (asksForHelp(input.arguments)) {
+    std::printf("%s", kUsage);
+    return kExitOk;
   }
   CheckOptions options;
   std::string error;
@@ -123,36 +235,7 @@ int runCheck(const VerbInput& input) {
     std::fprintf(stderr, "ffgl-host check: %s\n%s", error.c_str(), kUsage);
     return kExitUsage;
   }
-  CheckReport report;
-  std::printf("ffgl-host check %s\n", options.modulePath.c_str());
-
-  report.section("Information record and parameter table");
-  if (!describesSafely(options.modulePath, report)) return finish(report);
-  const std::unique_ptr<hosting::Host> host = hosting::Host::open(options.modulePath, error);
-  if (!host) {
-    report.add(Outcome::Failure, error);
-    return finish(report);
-  }
-  checkRecordAndTable(host->metadata(), report);
-
-  report.section("Frames");
-  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
-  if (!context) {
-    report.add(Outcome::Failure, "no GL context for the frames: " + error);
-    return finish(report);
-  }
-  const FramesOutcome frames = checkFrames(*host, options.size, report);
-
-  report.section("Frames under host GL states");
-  if (frames.picturesRepeat) {
-    checkUnderHostStates(*host, options.size, options.hostStates, report);
-  } else {
-    report.add(Outcome::Information, "not drawn: the frames from a clean state must succeed and repeat first");
-  }
-
-  report.section("Every code with no instance and with a stale one");
-  probeCodes(*host->module(), host->metadata(), frames.staleInstance, options.verbose, report);
-  return finish(report);
+  return Check(options).run();
 }
 
 }  // namespace ffgl_host

@@ -1,8 +1,10 @@
 #include "tools/ffgl-host/check/code_probes.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -97,11 +99,12 @@ struct ProbeTargets {
   FFUInt32 option = 0;
   FFUInt32 file = 0;
   bool textIsText = false;
+  bool hasFile = false;
 };
 
 ProbeTargets findTargets(const hosting::PluginMetadata& metadata) {
   ProbeTargets targets;
-  bool haveOption = false, haveFile = false;
+  bool haveOption = false;
   for (const hosting::ParameterInfo& parameter : metadata.parameters) {
     if (!targets.textIsText && hosting::isTextType(parameter.type)) {
       targets.text = parameter.index;
@@ -111,12 +114,25 @@ ProbeTargets findTargets(const hosting::PluginMetadata& metadata) {
       targets.option = parameter.index;
       haveOption = true;
     }
-    if (!haveFile && parameter.type == ffgl::FF_TYPE_FILE) {
+    if (!targets.hasFile && parameter.type == ffgl::FF_TYPE_FILE) {
       targets.file = parameter.index;
-      haveFile = true;
+      targets.hasFile = true;
     }
   }
   return targets;
+}
+
+// The targets as the words of an isolated request, and back.
+std::vector<std::string> targetWords(const ProbeTargets& t) {
+  return {std::to_string(t.any), std::to_string(t.text), std::to_string(t.option), std::to_string(t.file),
+          t.textIsText ? "1" : "0", t.hasFile ? "1" : "0"};
+}
+
+ProbeTargets targetsFromWords(const std::vector<std::string>& words, std::size_t first) {
+  const auto at = [&](std::size_t i) {
+    return first + i < words.size() ? static_cast<FFUInt32>(std::strtoul(words[first + i].c_str(), nullptr, 10)) : 0u;
+  };
+  return {at(0), at(1), at(2), at(3), at(4) != 0, at(5) != 0};
 }
 
 Answer answerOf(const CodeSpec& spec, const ProbeTargets& targets) {
@@ -262,6 +278,13 @@ void probe(const hosting::PluginModule& module, FFUInt32 code, Answer answer, ff
   }
 }
 
+const CodeSpec* findCode(FFUInt32 code) {
+  for (const CodeSpec& spec : kCodes) {
+    if (spec.code == code) return &spec;
+  }
+  return nullptr;
+}
+
 struct ProbeVerdict {
   Outcome outcome = Outcome::Pass;
   std::string problem;  // for warnings and failures
@@ -280,14 +303,15 @@ std::string lineStarting(const std::string& said, const std::string& prefix) {
   return {};
 }
 
-ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& run) {
+ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& run, int timeoutMilliseconds) {
   ProbeVerdict verdict;
   const std::string answered = lineStarting(run.said, "answer ");
   verdict.answer = answered.empty() ? "" : answered.substr(7, answered.find(' ', 7) - 7);
   if (run.end == IsolatedResult::End::TimedOut) {
     verdict.outcome = Outcome::Failure;
-    verdict.problem = answered.empty() ? "hangs (no answer in " + std::to_string(kProbeTimeoutMilliseconds / 1000) + " s)"
-                                       : "answers but then hangs";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", timeoutMilliseconds / 1000.0);
+    verdict.problem = answered.empty() ? std::string("hangs (no answer in ") + seconds + " s)" : "answers but then hangs";
     return verdict;
   }
   if (run.end == IsolatedResult::End::Crashed) {
@@ -329,36 +353,64 @@ ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& ru
 
 std::string codeLabel(const CodeSpec& spec) { return "code " + std::to_string(spec.code) + " " + spec.name; }
 
+// Whether a describing host would make this call at all.
+bool asked(const CodeSpec& spec, const ProbeTargets& targets) {
+  // File extensions exist only for file parameters: SDKs before them, and every
+  // SDK for other parameters, answer FF_FAIL where a text pointer is due.
+  return spec.code != ffgl::FF_GET_FILE_PARAMETER_EXTENSION || targets.hasFile;
+}
+
 }  // namespace
 
-void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetadata& metadata,
-                ffgl::FFInstanceID staleInstance, bool verbose, CheckReport& report) {
+void serveCodeProbe(const hosting::PluginModule& module, const std::vector<std::string>& words,
+                    ffgl::FFInstanceID instance, const SayFunction& say) {
+  // words: "code" CODE INSTANCE-KIND TARGETS...
+  if (words.size() < 3) return;
+  const CodeSpec* spec = findCode(static_cast<FFUInt32>(std::strtoul(words[1].c_str(), nullptr, 10)));
+  if (!spec) return;
+  const ProbeTargets targets = targetsFromWords(words, 3);
+  probe(module, spec->code, answerOf(*spec, targets), instance, targets, say);
+}
+
+void probeCodes(const std::string& modulePath, const hosting::PluginMetadata& metadata, const ProbeInstance& instance,
+                const TimeBudget& budget, bool verbose, CheckReport& report) {
+  constexpr int kShortestTimeoutMilliseconds = 200;
   const ProbeTargets targets = findTargets(metadata);
-  int calls = 0, failures = 0;
-  const std::pair<const char*, ffgl::FFInstanceID> instances[] = {{"with no instance", nullptr},
-                                                                  {"with a stale instance", staleInstance}};
+  const std::string label = instance.stale ? "with a deleted instance" : "with no instance";
+  int calls = 0, failures = 0, skipped = 0;
   for (const CodeSpec& spec : kCodes) {
-    const Answer answer = answerOf(spec, targets);
-    for (const auto& [label, instance] : instances) {
-      if (label == instances[1].first && !instance) continue;
-      const IsolatedResult run = runIsolated(
-          [&, instance = instance](const SayFunction& say) { probe(module, spec.code, answer, instance, targets, say); },
-          kProbeTimeoutMilliseconds);
-      ++calls;
-      const ProbeVerdict verdict = judge(spec, answer, run);
-      if (verdict.outcome != Outcome::Pass) {
-        failures += verdict.outcome == Outcome::Failure;
-        report.add(verdict.outcome, codeLabel(spec) + " " + label + ": " + verdict.problem);
-      } else if (verbose) {
-        std::printf("        %s %s: %s\n", codeLabel(spec).c_str(), label, verdict.answer.c_str());
-      }
+    if (!asked(spec, targets)) {
+      ++skipped;
+      if (verbose) std::printf("        %s %s: not asked (no file parameter)\n", codeLabel(spec).c_str(), label.c_str());
+      continue;
+    }
+    const int timeout = std::min(kProbeTimeoutMilliseconds, static_cast<int>(budget.left() * 1000.0));
+    if (timeout < kShortestTimeoutMilliseconds) {
+      report.add(Outcome::Information, "cut short at " + codeLabel(spec) + ": the time budget (--seconds) is spent");
+      break;
+    }
+    IsolatedRequest request{modulePath, {"code", std::to_string(spec.code), instance.stale ? "stale" : "none"}};
+    for (std::string& word : targetWords(targets)) request.words.push_back(std::move(word));
+    if (instance.stale) request.words.push_back(hex(instance.stale));
+    const IsolatedResult run = runIsolated(request, timeout);
+    ++calls;
+    const ProbeVerdict verdict = judge(spec, answerOf(spec, targets), run, timeout);
+    if (verdict.outcome != Outcome::Pass) {
+      failures += verdict.outcome == Outcome::Failure;
+      report.add(verdict.outcome, codeLabel(spec) + " " + label + ": " + verdict.problem, run.printed);
+    } else if (verbose) {
+      std::printf("        %s %s: %s\n", codeLabel(spec).c_str(), label.c_str(), verdict.answer.c_str());
     }
   }
   if (failures == 0) {
-    report.add(Outcome::Pass, std::to_string(calls) + " calls of " + std::to_string(std::size(kCodes)) +
-                                  " codes with no instance" + (staleInstance ? " and with a stale one" : "") +
+    report.add(Outcome::Pass, std::to_string(calls) + " codes " + label + ", each in a child process" +
+                                  (skipped ? " (code 44 not asked: no file parameter)" : "") +
                                   ": no crash, no hang, every pointer due readable");
   }
+}
+
+ffgl::FFInstanceID parseInstanceWord(const std::string& word) {
+  return reinterpret_cast<ffgl::FFInstanceID>(static_cast<std::uintptr_t>(std::strtoull(word.c_str(), nullptr, 16)));
 }
 
 }  // namespace ffgl_host

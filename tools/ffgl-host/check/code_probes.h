@@ -1,20 +1,36 @@
 // Every plugMain code asked as a host asks it while describing a module, with no
-// instance and with a stale one (an identifier the module has already
-// deinstantiated): each call runs apart from the checker, so a crash or a hang is
-// named with its code, and every pointer answered where NULL or a text is due is
-// read the way a host reads it.
+// instance or, for the stricter bar, with a deleted one (an identifier the module
+// has already deinstantiated): each call runs in a child process, so a crash or a
+// hang is named with its code, and every pointer answered where NULL or a text is
+// due is read the way a host reads it.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "ffgl/ffgl_abi.h"
 #include "tools/ffgl-host/check/check_report.h"
+#include "tools/ffgl-host/check/isolated_call.h"
+#include "tools/ffgl-host/check/time_budget.h"
 #include "tools/hosting/plugin_metadata.h"
 #include "tools/hosting/plugin_module.h"
 
 namespace ffgl_host {
 
-// The module must be initialised. `staleInstance` may be null when the module gave
-// no instance: then only the calls without one are made.
-void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetadata& metadata,
-                ffgl::FFInstanceID staleInstance, bool verbose, CheckReport& report);
+struct ProbeInstance {
+  // Null: calls with no instance. Otherwise an identifier the checker's module has
+  // deinstantiated; a child that is no fork of the checker makes one of its own.
+  ffgl::FFInstanceID stale = nullptr;
+};
+
+void probeCodes(const std::string& modulePath, const hosting::PluginMetadata& metadata, const ProbeInstance& instance,
+                const TimeBudget& budget, bool verbose, CheckReport& report);
+
+// In the child: one call of a "code" request, the module loaded and initialised.
+void serveCodeProbe(const hosting::PluginModule& module, const std::vector<std::string>& words,
+                    ffgl::FFInstanceID instance, const SayFunction& say);
+
+// The instance address the last word of a "stale" request carries.
+ffgl::FFInstanceID parseInstanceWord(const std::string& word);
 
 }  // namespace ffgl_host

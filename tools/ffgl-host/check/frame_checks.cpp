@@ -1,5 +1,6 @@
 #include "tools/ffgl-host/check/frame_checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -21,26 +22,66 @@ constexpr double kFramesPerSecond = 30.0;
 constexpr float kBeatsPerMinute = 120.0f;
 // The colour the host's output holds before each frame, as a host clears it.
 constexpr hosting::Rgba8 kHostClearColour = {16, 32, 48, 255};
+// Each input of a mixer shows another moment of the picture sequence.
+constexpr std::uint32_t kInputPictureStep = 3;
 
-// One instance with its own input and output, as a host keeps them per layer.
+// One instance with its own inputs and output, as a host keeps them per layer.
 struct Layer {
   std::unique_ptr<hosting::PluginInstance> instance;
-  std::unique_ptr<hosting::InputTexture> input;
+  std::vector<std::unique_ptr<hosting::InputTexture>> inputs;
   std::unique_ptr<hosting::HostFramebuffer> output;
   std::uint32_t pictureOffset = 0;  // which pictures of the sequence it is fed
 };
 
+std::string glErrorText(GLenum error) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04x", error);
+  return text;
+}
+
+void clearGlErrors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
+// Makes `call` from the state a host hands over (its output bound, the viewport
+// set) and judges what the call left: empty when all is well.
+template <typename Call>
+std::string fromDefaultState(const hosting::HostFramebuffer& output, const std::string& what, Call call) {
+  clearGlErrors();
+  output.bind();
+  const hosting::GlStateSnapshot before = hosting::captureGlState();
+  const std::string refused = call();
+  const GLenum error = glGetError();
+  const hosting::GlStateSnapshot after = hosting::captureGlState();
+  if (!refused.empty()) return refused;
+  if (error != GL_NO_ERROR) return what + " raised GL error " + glErrorText(error);
+  if (after != before) {
+    std::string items = hosting::describeDifferences(before, after);
+    if (!items.empty() && items.back() == '\n') items.pop_back();
+    return what + " did not hand back the default GL state: " + items;
+  }
+  return {};
+}
+
 std::unique_ptr<Layer> makeLayer(const hosting::Host& host, const FrameCheckSize& size, std::uint32_t pictureOffset,
-                                 std::string& error) {
+                                 std::string& problem) {
   auto layer = std::make_unique<Layer>();
   layer->pictureOffset = pictureOffset;
-  layer->instance = host.instantiate(size.width, size.height, error);
-  if (!layer->instance) return nullptr;
-  layer->output = hosting::HostFramebuffer::create(size.width, size.height, error);
+  layer->output = hosting::HostFramebuffer::create(size.width, size.height, problem);
   if (!layer->output) return nullptr;
-  layer->input = hosting::InputTexture::create(hostPicture(size.width, size.height, pictureOffset), 0, 0, error);
-  if (!layer->input) return nullptr;
-  return layer;
+  const std::uint32_t inputs = hosting::inputCountFor(host.metadata());
+  for (std::uint32_t i = 0; i < inputs; ++i) {
+    const hosting::Image picture = hostPicture(size.width, size.height, pictureOffset + i * kInputPictureStep);
+    layer->inputs.push_back(hosting::InputTexture::create(picture, 0, 0, problem));
+    if (!layer->inputs.back()) return nullptr;
+  }
+  problem = fromDefaultState(*layer->output, "instantiation (code 18)", [&] {
+    std::string error;
+    layer->instance = host.instantiate(size.width, size.height, error);
+    return error;
+  });
+  return problem.empty() ? std::move(layer) : nullptr;
 }
 
 // A second layer's settings: every parameter away from its default, so that
@@ -55,33 +96,33 @@ void setOtherValues(const hosting::Host& host, const hosting::PluginInstance& in
   }
 }
 
-std::string glErrorText(GLenum error) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04x", error);
-  return text;
-}
-
 // Draws the layer's frame and judges it as a host would see it afterwards; empty
 // when all is well, else what went wrong.
 std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32_t frame) {
   const std::uint32_t width = layer.output->width(), height = layer.output->height();
-  if (!layer.input->upload(hostPicture(width, height, frame + layer.pictureOffset))) return "cannot upload the input";
+  std::vector<ffgl::FFGLTextureStruct> textures;
+  for (std::size_t i = 0; i < layer.inputs.size(); ++i) {
+    const auto offset = static_cast<std::uint32_t>(frame + layer.pictureOffset + i * kInputPictureStep);
+    if (!layer.inputs[i]->upload(hostPicture(width, height, offset))) return "cannot upload the input";
+    textures.push_back(layer.inputs[i]->record());
+  }
+  std::vector<ffgl::FFGLTextureStruct*> pointers;
+  for (ffgl::FFGLTextureStruct& texture : textures) pointers.push_back(&texture);
+  ffgl::ProcessOpenGLStruct record{};
+  record.numInputTextures = static_cast<ffgl::FFUInt32>(pointers.size());
+  record.inputTextures = pointers.empty() ? nullptr : pointers.data();
+  record.HostFBO = layer.output->name();
+
   layer.output->fill(kHostClearColour);
-  while (glGetError() != GL_NO_ERROR) {
-  }
   host.prepareFrame(*layer.instance, *layer.output, hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
-  const hosting::GlStateSnapshot before = hosting::captureGlState();
-  const ffgl::FFResult result = layer.instance->processFrame(layer.input->record(), layer.output->name());
-  const GLenum error = glGetError();
-  const hosting::GlStateSnapshot after = hosting::captureGlState();
-  if (result != ffgl::FF_SUCCESS) return "frame " + std::to_string(frame) + " answered FF_FAIL";
-  if (error != GL_NO_ERROR) return "frame " + std::to_string(frame) + " raised GL error " + glErrorText(error);
-  if (after != before) {
-    std::string items = hosting::describeDifferences(before, after);
-    if (!items.empty() && items.back() == '\n') items.pop_back();
-    return "frame " + std::to_string(frame) + " left the host's GL state changed: " + items;
-  }
-  return {};
+  const std::string what = "frame " + std::to_string(frame);
+  return fromDefaultState(*layer.output, what, [&]() -> std::string {
+    if (layer.instance->processFrame(record) != ffgl::FF_SUCCESS) {
+      return what + " answered FF_FAIL (" + std::to_string(record.numInputTextures) + " input" +
+             (record.numInputTextures == 1 ? "" : "s") + " given)";
+    }
+    return {};
+  });
 }
 
 struct LayerRun {
@@ -89,10 +130,11 @@ struct LayerRun {
   std::string problem;
 };
 
-// `second`, when given, draws each of its frames right after the first layer's.
-LayerRun runLayers(const hosting::Host& host, const FrameCheckSize& size, const Layer& first, const Layer* second) {
-  LayerRun run;
-  for (std::uint32_t frame = 0; frame < size.frames && run.problem.empty(); ++frame) {
+// Frames `from` to `to` - 1; `second`, when given, draws each of its frames right
+// after the first layer's.
+void runLayers(const hosting::Host& host, std::uint32_t from, std::uint32_t to, const Layer& first, const Layer* second,
+               LayerRun& run) {
+  for (std::uint32_t frame = from; frame < to && run.problem.empty(); ++frame) {
     for (const Layer* layer : {&first, second}) {
       if (!layer) continue;
       const CrashStage stage("drawing frame " + std::to_string(frame) +
@@ -102,7 +144,6 @@ LayerRun runLayers(const hosting::Host& host, const FrameCheckSize& size, const 
       if (layer == &first) run.pictures.push_back(layer->output->read());
     }
   }
-  return run;
 }
 
 // The first pixel where two runs differ, or empty when they agree.
@@ -121,83 +162,116 @@ std::string firstDifference(const std::vector<hosting::Image>& a, const std::vec
       }
     }
   }
-  return a.size() == b.size() ? std::string{} : "a different number of frames";
+  return {};
 }
 
-// Deinstantiates the layer's instance and returns its identifier, now stale.
+// Deinstantiates the layer's instance from the default state and returns its
+// identifier, now deleted.
 ffgl::FFInstanceID release(Layer& layer, CheckReport& report) {
   const ffgl::FFInstanceID id = layer.instance->id();
   const CrashStage stage("deinstantiating an instance");
-  if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS) {
-    report.add(Outcome::Failure, "code 19 FF_DEINSTANTIATE_GL refused a live instance");
-  }
+  const std::string problem = fromDefaultState(*layer.output, "deinstantiation (code 19)", [&]() -> std::string {
+    if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS) return "code 19 FF_DEINSTANTIATE_GL refused a live instance";
+    return {};
+  });
+  if (!problem.empty()) report.add(Outcome::Failure, problem);
   return id;
 }
 
-std::string sizeText(const FrameCheckSize& size) {
-  return std::to_string(size.frames) + " frames at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+std::string framesText(std::uint32_t frames, const FrameCheckSize& size, std::uint32_t inputs) {
+  return std::to_string(frames) + " frame" + (frames == 1 ? "" : "s") + " at " + std::to_string(size.width) + "x" +
+         std::to_string(size.height) + " with " + std::to_string(inputs) + " input" + (inputs == 1 ? "" : "s");
 }
 
-// One instance alone from the host's clean state; empty when it could not run.
-std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize& size, CheckReport& report,
-                                 ffgl::FFInstanceID& released) {
-  std::string error;
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return text;
+}
+
+// One instance alone from the default state, drawing at most `frames` frames and
+// stopping early once `budget` is spent (at least one frame); empty when it could
+// not be made.
+std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize& size, std::uint32_t frames,
+                                 const TimeBudget* budget, CheckReport& report, ffgl::FFInstanceID& released) {
+  std::string problem;
   std::unique_ptr<Layer> layer;
   {
     const CrashStage stage("instantiating (code 18)");
-    layer = makeLayer(host, size, 0, error);
+    layer = makeLayer(host, size, 0, problem);
   }
   if (!layer) {
-    report.add(Outcome::Failure, error);
+    report.add(Outcome::Failure, problem);
     return std::nullopt;
   }
-  LayerRun run = runLayers(host, size, *layer, nullptr);
+  LayerRun run;
+  for (std::uint32_t frame = 0; frame < frames && run.problem.empty(); ++frame) {
+    if (budget && frame > 0 && budget->spent()) break;
+    runLayers(host, frame, frame + 1, *layer, nullptr, run);
+  }
   released = release(*layer, report);
   return run;
 }
 
 }  // namespace
 
-FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, CheckReport& report) {
+FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget,
+                          CheckReport& report) {
   FramesOutcome outcome;
   ffgl::FFInstanceID& stale = outcome.staleInstance;
-  const std::optional<LayerRun> reference = runAlone(host, size, report, stale);
+  const std::uint32_t inputs = hosting::inputCountFor(host.metadata());
+  // Three runs follow the first (its repeat and two instances interleaved), each
+  // as long as it: the first gets a quarter of the time.
+  const TimeBudget firstRunBudget = budget.share(0.25);
+  const std::optional<LayerRun> reference = runAlone(host, size, size.frames, &firstRunBudget, report, stale);
   if (!reference) return outcome;
   if (!reference->problem.empty()) {
-    report.add(Outcome::Failure, "from the host's clean state: " + reference->problem);
+    report.add(Outcome::Failure, "from the default GL state: " + reference->problem);
     return outcome;
   }
-  report.add(Outcome::Pass, sizeText(size) + " from the host's clean state: every frame succeeded, raised no GL error "
-                                             "and put the host's GL state back");
+  const auto frames = static_cast<std::uint32_t>(reference->pictures.size());
+  if (frames < size.frames) {
+    report.add(Outcome::Information, "cut short: " + std::to_string(frames) + " of " + std::to_string(size.frames) +
+                                         " frames per run, as the frames took " +
+                                         secondsText(firstRunBudget.elapsed()) + " of their " +
+                                         secondsText(firstRunBudget.seconds()) + " (--seconds sets the whole budget)");
+  }
+  report.add(Outcome::Pass, framesText(frames, size, inputs) +
+                                " from the default GL state, host framebuffer bound: instantiation, every frame and "
+                                "deinstantiation succeeded, raised no GL error and handed the state back");
   // Only pictures that come back the same from the same host time can show what a
   // second instance changes: a plugin that reads a clock of its own gives others.
-  const std::optional<LayerRun> repeat = runAlone(host, size, report, stale);
+  const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report, stale);
   if (!repeat || !repeat->problem.empty()) {
-    if (repeat) report.add(Outcome::Failure, "a second run from the host's clean state: " + repeat->problem);
+    if (repeat) report.add(Outcome::Failure, "a second run from the default GL state: " + repeat->problem);
     return outcome;
   }
   const std::string unsteady = firstDifference(reference->pictures, repeat->pictures);
   if (!unsteady.empty()) {
-    report.add(Outcome::Warning, "two runs with the same pictures and host times differ (" + unsteady +
-                                     "; a clock of the plugin's own?), so a second instance's effect is not judged");
+    report.add(Outcome::Warning,
+               "two runs with the same pictures, parameters and host times differ (" + unsteady +
+                   "): the plugin reads a clock or other state of its own, so a host cannot reproduce its frames");
+    report.add(Outcome::Information,
+               "skipped: whether a second instance changes the first one's pictures, which needs repeatable frames");
     return outcome;
   }
   outcome.picturesRepeat = true;
 
-  std::string error;
+  std::string problem;
   std::unique_ptr<Layer> first, second;
   {
     const CrashStage stage("instantiating two instances (code 18)");
-    first = makeLayer(host, size, 0, error);
-    if (first) second = makeLayer(host, size, 7, error);
+    first = makeLayer(host, size, 0, problem);
+    if (first) second = makeLayer(host, size, 7, problem);
   }
   if (!first || !second) {
-    report.add(Outcome::Failure, "a second instance: " + error);
+    report.add(Outcome::Failure, "a second instance: " + problem);
     if (first) stale = release(*first, report);
     return outcome;
   }
   setOtherValues(host, *second->instance);
-  const LayerRun interleaved = runLayers(host, size, *first, second.get());
+  LayerRun interleaved;
+  runLayers(host, 0, frames, *first, second.get(), interleaved);
   if (!interleaved.problem.empty()) {
     report.add(Outcome::Failure, "two instances interleaved: " + interleaved.problem);
   } else if (const std::string difference = firstDifference(reference->pictures, interleaved.pictures);
@@ -205,8 +279,9 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
     report.add(Outcome::Failure,
                "a second instance drawn between the first one's frames changes the first one's pictures: " + difference);
   } else {
-    report.add(Outcome::Pass, sizeText(size) + " of two instances interleaved, the second with other settings: "
-                                               "the first one's pictures unchanged, the host's state put back");
+    report.add(Outcome::Pass, framesText(frames, size, inputs) +
+                                  " of two instances interleaved, the second with other settings: the first one's "
+                                  "pictures unchanged, the default state handed back");
   }
   release(*second, report);
   stale = release(*first, report);

@@ -1,13 +1,16 @@
-// Frames drawn as a host draws them: from the host's clean state, and with a
-// second instance drawn between the first one's frames. Every frame must succeed,
-// raise no GL error, and leave the host's GL state as it found it; the first
-// instance's pictures must not change because another instance exists.
+// Frames drawn as the FFGL 2.x contract has a host draw them: the host hands over
+// the default GL state with its output framebuffer bound and the viewport set, and
+// every call (instantiation, each frame, deinstantiation) must raise no GL error
+// and hand that state back. A second instance drawn between the first one's frames
+// must not change the first one's pictures. Each plugin gets the inputs its type
+// and capabilities ask for.
 #pragma once
 
 #include <cstdint>
 
 #include "ffgl/ffgl_abi.h"
 #include "tools/ffgl-host/check/check_report.h"
+#include "tools/ffgl-host/check/time_budget.h"
 #include "tools/hosting/host_session.h"
 
 namespace ffgl_host {
@@ -19,15 +22,17 @@ struct FrameCheckSize {
 };
 
 struct FramesOutcome {
-  // An instance made and deinstantiated on the way, for the stale-instance
-  // probes; null when the module gave none.
+  // An instance made and deinstantiated on the way, for the calls with a deleted
+  // instance; null when the module gave none.
   ffgl::FFInstanceID staleInstance = nullptr;
   // The same pictures and host times gave the same output twice: only then can
   // outputs drawn under other conditions be compared with these.
   bool picturesRepeat = false;
 };
 
-// Needs the host's GL context current.
-FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, CheckReport& report);
+// Needs the host's GL context current. Ends its frames within `budget`, give or
+// take one frame; a slow plugin gets fewer frames, and the report says so.
+FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget,
+                          CheckReport& report);
 
 }  // namespace ffgl_host

@@ -1,6 +1,5 @@
 #include "tools/ffgl-host/check/host_state_checks.h"
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,18 +13,16 @@ namespace {
 
 constexpr int kFramesPerState = 3;
 
-// The fuzzer's lines, indented under the report's own.
-std::string indented(std::string text) {
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\n          ") : std::string(1, c);
-  return out;
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", seconds);
+  return text;
 }
 
 }  // namespace
 
-void checkUnderHostStates(const hosting::Host& host, const FrameCheckSize& size, const HostStateBudget& budget,
-                          CheckReport& report) {
+void checkUnderHostStates(const hosting::Host& host, const FrameCheckSize& size, const HostStateBudget& states,
+                          const TimeBudget& budget, CheckReport& report) {
   hosting::FuzzSettings settings;
   settings.width = size.width;
   settings.height = size.height;
@@ -37,35 +34,44 @@ void checkUnderHostStates(const hosting::Host& host, const FrameCheckSize& size,
     fuzzer = hosting::GlStateFuzzer::create(host, settings, error);
   }
   if (!fuzzer) {
-    report.add(Outcome::Failure, "the twin instances for the host states: " + indented(error));
+    report.add(Outcome::Failure, "the twin instances for the host states", error);
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
-  const auto elapsed = [&start] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  std::uint32_t states = 0;
-  for (std::uint64_t seed = budget.firstSeed; states < budget.states; ++seed) {
-    if (budget.seconds > 0.0 && elapsed() >= budget.seconds) break;
+  const TimeBudget stateBudget = budget.share(1.0);
+  const hosting::OutOfTime outOfTime = [&stateBudget] { return stateBudget.spent(); };
+  std::uint32_t drawn = 0;
+  bool cutShort = false;
+  for (std::uint64_t seed = states.firstSeed; drawn < states.states; ++seed) {
+    if (stateBudget.spent()) {
+      cutShort = true;
+      break;
+    }
     std::string failure;
     {
       const CrashStage stage("drawing under the host state of seed " + std::to_string(seed));
-      failure = fuzzer->checkSeed(seed);
+      failure = fuzzer->checkSeed(seed, outOfTime);
     }
-    ++states;
+    ++drawn;
     if (!failure.empty()) {
-      report.add(Outcome::Failure, indented(failure));
-      report.add(Outcome::Information, "this state alone again: --seed " + std::to_string(seed) + " --states 1");
+      report.add(Outcome::Failure, "under the host state of seed " + std::to_string(seed), failure);
+      report.add(Outcome::Information, "this state alone again: --strict --seed " + std::to_string(seed) + " --states 1");
       return;
     }
   }
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.2f", elapsed());
-  report.add(Outcome::Pass, std::to_string(states) + " host states (seeds " + std::to_string(budget.firstSeed) + " to " +
-                                std::to_string(budget.firstSeed + states - 1) + ", " + seconds + " s), " +
-                                std::to_string(kFramesPerState) + " frames each beside a clean twin: the same pixels, "
-                                "all " + std::to_string(fuzzer->table().size()) +
-                                " host state items put back, no GL error");
+  if (drawn == 0) {
+    report.add(Outcome::Information, "not drawn: the time budget (--seconds) was spent before the first host state");
+    return;
+  }
+  if (cutShort) {
+    report.add(Outcome::Information, "cut short: " + std::to_string(drawn) + " of " + std::to_string(states.states) +
+                                         " host states in the " + secondsText(stateBudget.seconds()) +
+                                         " left of the time budget (--seconds)");
+  }
+  report.add(Outcome::Pass, std::to_string(drawn) + " host states (seeds " + std::to_string(states.firstSeed) + " to " +
+                                std::to_string(states.firstSeed + drawn - 1) + ", " +
+                                secondsText(stateBudget.elapsed()) + "), " + std::to_string(kFramesPerState) +
+                                " frames each beside a clean twin: the same pixels, all " +
+                                std::to_string(fuzzer->table().size()) + " host state items handed back, no GL error");
 }
 
 }  // namespace ffgl_host

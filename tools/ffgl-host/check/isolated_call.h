@@ -1,11 +1,14 @@
-// Runs one risky piece of host work apart from the checker, so that a module that
-// crashes or hangs on it is reported and the checks go on. On Linux the work runs
-// in a forked child; on Windows it runs in the checker itself, where the crash
-// guard still names the stage before the checker ends.
+// Runs one risky piece of host work in a child process of the checker, so that a
+// module that crashes or hangs on it is reported and the checks go on. The work is
+// described in words (an IsolatedRequest), so that the child can be a fork of the
+// checker on Linux and a new run of the program on Windows; either way the child
+// serves it with serveIsolatedRequest. What the plugin prints meanwhile is caught
+// apart from what the work says, so it never mixes into the report.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ffgl_host {
 
@@ -13,14 +16,29 @@ namespace ffgl_host {
 // work reached before a crash is known.
 using SayFunction = std::function<void(const std::string& line)>;
 
+struct IsolatedRequest {
+  std::string modulePath;
+  std::vector<std::string> words;  // what to do; see serveIsolatedRequest
+};
+
 struct IsolatedResult {
   enum class End { Returned, Crashed, TimedOut };
   End end = End::Returned;
-  std::string said;  // every line said, each ending in '\n'
-  std::string how;   // for Crashed: the signal's name, e.g. "SIGSEGV"
+  std::string said;     // every line said, each ending in '\n'
+  std::string printed;  // what the child wrote to its standard output and error streams
+  std::string how;      // for Crashed: the signal's name, e.g. "SIGSEGV", or the exit code
 };
 
-// The work must not touch the GL context: a forked child has none that works.
-IsolatedResult runIsolated(const std::function<void(const SayFunction& say)>& work, int timeoutMilliseconds);
+IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds);
+
+// In the child: does what the request's words ask and says how far it got.
+// `parentMemory` is true when the child is a fork of the checker, so that an
+// instance address the checker had is one the child can use as it stands.
+void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say);
+
+// The hidden verb a Windows child is started with: `check --isolated MODULE WORDS...`.
+constexpr const char* kIsolatedOption = "--isolated";
+// Lines the child says start with this, to tell them from what the plugin prints.
+constexpr const char* kSaidPrefix = "@ffgl-host@ ";
 
 }  // namespace ffgl_host

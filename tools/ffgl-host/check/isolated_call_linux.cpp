@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,10 +23,16 @@ void writeAll(int descriptor, const std::string& text) {
   }
 }
 
-[[noreturn]] void runChild(int descriptor, const std::function<void(const SayFunction& say)>& work) {
+[[noreturn]] void runChild(int sayDescriptor, int printDescriptor, const IsolatedRequest& request) {
   // The checker's crash guard must not catch the child's crash: the parent names it.
   for (int signalNumber : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(signalNumber, SIG_DFL);
-  work([descriptor](const std::string& line) { writeAll(descriptor, line + "\n"); });
+  // Whatever the plugin or its runtime prints (an uncaught exception's text, say)
+  // goes to the parent apart from the report.
+  dup2(printDescriptor, STDOUT_FILENO);
+  dup2(printDescriptor, STDERR_FILENO);
+  close(printDescriptor);
+  serveIsolatedRequest(request, true, [sayDescriptor](const std::string& line) { writeAll(sayDescriptor, line + "\n"); });
+  std::fflush(nullptr);
   // Leave without running the checker's exit handlers or destructors: they belong
   // to the parent, its GL context among them.
   _exit(0);
@@ -36,12 +43,38 @@ std::string signalName(int signalNumber) {
   return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signalNumber);
 }
 
+// Reads both pipes until the child closes them or the time is up; false on time-out.
+bool collect(int sayDescriptor, int printDescriptor, int timeoutMilliseconds, IsolatedResult& result) {
+  constexpr std::size_t kMostPrinted = 64 * 1024;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  pollfd ends[2] = {{sayDescriptor, POLLIN, 0}, {printDescriptor, POLLIN, 0}};
+  std::string* into[2] = {&result.said, &result.printed};
+  int open = 2;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (poll(ends, 2, static_cast<int>(left.count())) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(ends[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        ends[i].fd = -1;
+        --open;
+      } else if (into[i]->size() < kMostPrinted) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-IsolatedResult runIsolated(const std::function<void(const SayFunction& say)>& work, int timeoutMilliseconds) {
+IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
+  int say[2], print[2];
+  if (pipe2(say, O_CLOEXEC) != 0 || pipe2(print, O_CLOEXEC) != 0) {
     result.end = IsolatedResult::End::Crashed;
     result.how = "no pipe for a child process";
     return result;
@@ -49,37 +82,26 @@ IsolatedResult runIsolated(const std::function<void(const SayFunction& say)>& wo
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    close(pipeEnds[0]);
-    runChild(pipeEnds[1], work);
+    close(say[0]);
+    close(print[0]);
+    runChild(say[1], print[1], request);
   }
-  close(pipeEnds[1]);
+  close(say[1]);
+  close(print[1]);
   if (child < 0) {
-    close(pipeEnds[0]);
+    close(say[0]);
+    close(print[0]);
     result.end = IsolatedResult::End::Crashed;
     result.how = "no child process";
     return result;
   }
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-  bool timedOut = false;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timedOut = true;
-      break;
-    }
-    pollfd wait{pipeEnds[0], POLLIN, 0};
-    if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.said.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(pipeEnds[0]);
-  if (timedOut) kill(child, SIGKILL);
+  const bool finished = collect(say[0], print[0], timeoutMilliseconds, result);
+  close(say[0]);
+  close(print[0]);
+  if (!finished) kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  if (timedOut) {
+  if (!finished) {
     result.end = IsolatedResult::End::TimedOut;
   } else if (WIFSIGNALED(status)) {
     result.end = IsolatedResult::End::Crashed;

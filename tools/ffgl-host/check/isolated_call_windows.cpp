@@ -1,10 +1,151 @@
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
 #include "tools/ffgl-host/check/isolated_call.h"
 
 namespace ffgl_host {
 
-IsolatedResult runIsolated(const std::function<void(const SayFunction& say)>& work, int /*timeoutMilliseconds*/) {
+namespace {
+
+// One argument quoted the way the C runtime's command-line parser reads it back.
+std::string quoted(const std::string& word) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+std::string ownPath() {
+  char path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+// The child's exit code as the parent reports it: an NTSTATUS from a crash by name.
+std::string exitName(DWORD code) {
+  switch (code) {
+    case 0xC0000005: return "access violation";
+    case 0xC000001D: return "illegal instruction";
+    case 0xC0000094: return "integer division by zero";
+    case 0xC00000FD: return "stack overflow";
+    case 0xC0000409: return "stack buffer overrun";
+    case 3: return "abort";
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "exit code 0x%08lX", static_cast<unsigned long>(code));
+      return text;
+    }
+  }
+}
+
+// Splits what the child wrote into what it said (prefixed lines) and what the
+// plugin printed.
+void sortOutput(const std::string& output, IsolatedResult& result) {
+  const std::string prefix = kSaidPrefix;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(prefix, 0) == 0) {
+      result.said += line.substr(prefix.size()) + "\n";
+    } else {
+      result.printed += line + "\n";
+    }
+    start = end + 1;
+  }
+}
+
+// The pipe is read on a thread of its own, so that a child that fills it never
+// waits on a parent that waits on the child.
+struct PipeReader {
+  static constexpr std::size_t kMostPrinted = 64 * 1024;
+  HANDLE pipe;
+  std::string output;
+
+  static DWORD WINAPI run(void* self) {
+    auto& reader = *static_cast<PipeReader*>(self);
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(reader.pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+      if (reader.output.size() < kMostPrinted) reader.output.append(buffer, n);
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
-  work([&result](const std::string& line) { result.said += line + "\n"; });
+  result.end = IsolatedResult::End::Crashed;
+  std::string commandLine = quoted(ownPath()) + " check " + kIsolatedOption + " " + quoted(request.modulePath);
+  for (const std::string& word : request.words) commandLine += " " + quoted(word);
+
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    result.how = "no pipe for a child process";
+    return result;
+  }
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION child{};
+  // The child's crash must end the child, not open an error dialog that waits for a user.
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                      nullptr, &startup, &child);
+  SetErrorMode(oldMode);
+  CloseHandle(writeEnd);
+  if (!started) {
+    CloseHandle(readEnd);
+    result.how = "no child process";
+    return result;
+  }
+
+  PipeReader reader{readEnd, {}};
+  const HANDLE readerThread = CreateThread(nullptr, 0, &PipeReader::run, &reader, 0, nullptr);
+  const DWORD waited = WaitForSingleObject(child.hProcess, static_cast<DWORD>(timeoutMilliseconds));
+  if (waited != WAIT_OBJECT_0) {
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, INFINITE);
+  }
+  DWORD exitCode = 0;
+  GetExitCodeProcess(child.hProcess, &exitCode);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  if (readerThread) {
+    WaitForSingleObject(readerThread, INFINITE);
+    CloseHandle(readerThread);
+  }
+  CloseHandle(readEnd);
+
+  sortOutput(reader.output, result);
+  if (waited != WAIT_OBJECT_0) {
+    result.end = IsolatedResult::End::TimedOut;
+  } else if (exitCode == 0) {
+    result.end = IsolatedResult::End::Returned;
+  } else {
+    result.how = exitName(exitCode);
+  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace ffgl_host {
 
@@ -22,17 +23,35 @@ void checkRecord(const hosting::PluginMetadata& metadata, CheckReport& report) {
   report.add(Outcome::Pass, "\"" + info.name + "\", FFGL " + std::to_string(info.apiMajor) + "." +
                                 std::to_string(info.apiMinor) + ", " + hosting::pluginTypeName(info.type) + ", " +
                                 std::to_string(metadata.parameters.size()) + " parameters");
-  if (info.type != ffgl::FF_EFFECT) {
-    report.add(Outcome::Failure, "the module is a " + hosting::pluginTypeName(info.type) + ", not an effect");
+  if (info.type != ffgl::FF_EFFECT && info.type != ffgl::FF_SOURCE && info.type != ffgl::FF_MIXER) {
+    report.add(Outcome::Failure, "the plugin type is " + std::to_string(info.type) +
+                                     ": FFGL 2.x knows effects (0), sources (1) and mixers (2)");
   }
   if (std::any_of(info.id.begin(), info.id.end(), [](char c) { return c < 0x20 || c > 0x7e; })) {
     report.add(Outcome::Warning, "the 4-byte ID is not printable text: hosts show and store it as text");
   }
   if (info.name.empty()) report.add(Outcome::Warning, "the plugin name is empty");
   const hosting::PluginCaps& caps = metadata.caps;
-  if (caps.minimumInputs > 1 || caps.maximumInputs < 1) {
-    report.add(Outcome::Warning, "an effect takes one input, but it asks for " + std::to_string(caps.minimumInputs) +
-                                     " to " + std::to_string(caps.maximumInputs));
+  const std::uint32_t inputs = hosting::inputCountFor(metadata);
+  if (caps.minimumInputs > inputs || caps.maximumInputs < inputs) {
+    report.add(Outcome::Warning, "a " + hosting::pluginTypeName(info.type) + " takes " + std::to_string(inputs) +
+                                     " inputs, but it asks for " + std::to_string(caps.minimumInputs) + " to " +
+                                     std::to_string(caps.maximumInputs));
+  }
+}
+
+// Hosts that copy 16 characters of a name can neither show, set nor save two
+// parameters apart whose names agree that far.
+void checkNamesApart(const std::vector<hosting::ParameterInfo>& parameters, CheckReport& report) {
+  std::map<std::string, const hosting::ParameterInfo*> seen;
+  for (const hosting::ParameterInfo& parameter : parameters) {
+    const std::string shown = parameter.name.substr(0, kHostNameLength);
+    const auto [first, added] = seen.emplace(shown, &parameter);
+    if (added) continue;
+    report.add(Outcome::Warning, parameterLabel(parameter) + " and " + parameterLabel(*first->second) +
+                                     " agree in their first " + std::to_string(kHostNameLength) +
+                                     " characters: hosts that copy " + std::to_string(kHostNameLength) +
+                                     " show both as \"" + shown + "\"");
   }
 }
 
@@ -52,7 +71,11 @@ std::string elementValues(const hosting::ParameterInfo& parameter) {
 
 void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report) {
   if (parameter.name.empty()) report.add(Outcome::Warning, parameterLabel(parameter) + " has no name");
-  if (parameter.name.size() > kHostNameLength) {
+  if (parameter.nameEnd == hosting::NameEnd::Unterminated) {
+    report.add(Outcome::Warning, parameterLabel(parameter) + ": code 5 answers " + std::to_string(kHostNameLength) +
+                                     " characters with no terminating NUL; hosts that read up to a NUL read past "
+                                     "the name");
+  } else if (parameter.name.size() > kHostNameLength) {
     report.add(Outcome::Warning, parameterLabel(parameter) + " is " + std::to_string(parameter.name.size()) +
                                      " characters long: hosts that copy " + std::to_string(kHostNameLength) +
                                      " show \"" + parameter.name.substr(0, kHostNameLength) + "\"");
@@ -81,6 +104,10 @@ void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report
 void checkRecordAndTable(const hosting::PluginMetadata& metadata, CheckReport& report) {
   checkRecord(metadata, report);
   for (const hosting::ParameterInfo& parameter : metadata.parameters) checkParameter(parameter, report);
+  checkNamesApart(metadata.parameters, report);
+  for (const std::string& note : hosting::unansweredRangeNotes(metadata)) {
+    report.add(Outcome::Information, note + " (SDKs before mid-2019 have no code 41)");
+  }
 }
 
 }  // namespace ffgl_host

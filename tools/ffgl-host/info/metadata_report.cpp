@@ -97,6 +97,9 @@ std::string formatMetadataReport(const std::string& modulePath, const hosting::P
     out += line + "\n";
     if (!parameter.elements.empty()) out += "      options: " + optionLine(parameter) + "\n";
   }
+  const std::vector<std::string> rangeNotes = hosting::unansweredRangeNotes(metadata);
+  if (!rangeNotes.empty()) out += "\nNotes\n";
+  for (const std::string& note : rangeNotes) out += "  " + note + "\n";
   return out;
 }
 

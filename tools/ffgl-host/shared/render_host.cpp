@@ -1,5 +1,6 @@
 #include "tools/ffgl-host/shared/render_host.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace ffgl_host {
@@ -21,6 +22,9 @@ std::unique_ptr<RenderHost> RenderHost::open(const std::string& modulePath, Rend
     failure = {kExitNotAPlugin, modulePath + " wants " + std::to_string(metadata.caps.minimumInputs) +
                                     " inputs; render and sheet hand an effect one"};
     return nullptr;
+  }
+  for (const std::string& note : hosting::unansweredRangeNotes(metadata)) {
+    std::fprintf(stderr, "ffgl-host: note: %s\n", note.c_str());
   }
   return std::make_unique<RenderHost>(std::move(session));
 }

@@ -1,0 +1,56 @@
+// What a child of the checker does for each kind of isolated request:
+//   describe              load, identify, initialise and describe the module
+//   code CODE none ...    one plugMain call with no instance, as a describing host makes it
+//   code CODE stale ...   the same call with an instance the module has deinstantiated
+#include <memory>
+#include <string>
+
+#include "tools/ffgl-host/check/code_probes.h"
+#include "tools/ffgl-host/check/isolated_call.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/host_session.h"
+
+namespace ffgl_host {
+
+namespace {
+
+constexpr std::uint32_t kStaleWidth = 64, kStaleHeight = 36;
+
+// A child that does not share the checker's memory makes and deletes an instance
+// of its own. The context is left current until the process ends, as a host's
+// context outlives the calls it makes, so it is released rather than destroyed.
+ffgl::FFInstanceID ownStaleInstance(const hosting::Host& host, const SayFunction& say) {
+  std::string error;
+  std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
+  std::unique_ptr<hosting::PluginInstance> instance;
+  if (context) instance = host.instantiate(kStaleWidth, kStaleHeight, error);
+  if (!instance) {
+    say("no instance " + error);
+    return nullptr;
+  }
+  const ffgl::FFInstanceID id = instance->id();
+  instance->deinstantiate();
+  static_cast<void>(context.release());
+  return id;
+}
+
+}  // namespace
+
+void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say) {
+  if (request.words.empty()) return;
+  std::string error;
+  const std::unique_ptr<hosting::Host> host = hosting::Host::open(request.modulePath, error);
+  if (request.words[0] == "describe") {
+    say(host ? "described" : "refused " + error);
+    return;
+  }
+  if (!host || request.words[0] != "code" || request.words.size() < 3) return;
+  ffgl::FFInstanceID instance = nullptr;
+  if (request.words[2] == "stale") {
+    instance = parentMemory ? parseInstanceWord(request.words.back()) : ownStaleInstance(*host, say);
+    if (!instance) return;
+  }
+  serveCodeProbe(*host->module(), request.words, instance, say);
+}
+
+}  // namespace ffgl_host

@@ -1,0 +1,126 @@
+#include "tools/ffgl-host/check/report_files.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace ffgl_host {
+
+namespace {
+
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        // XML 1.0 has no way to write other control characters.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r') {
+          out += '?';
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+const char* outcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Pass: return "pass";
+    case Outcome::Information: return "information";
+    case Outcome::Warning: return "warning";
+    case Outcome::Failure: return "failure";
+  }
+  return "?";
+}
+
+// The sections in the order they were met.
+std::vector<std::string> sectionsOf(const CheckReport& report) {
+  std::vector<std::string> sections;
+  for (const Finding& finding : report.findings()) {
+    if (sections.empty() || sections.back() != finding.section) sections.push_back(finding.section);
+  }
+  return sections;
+}
+
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+bool writeFile(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) error = "cannot write " + path;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::string junitText(const std::string& modulePath, const CheckReport& report, double seconds) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  xml += "<testsuites name=\"ffgl-host check " + xmlEscaped(modulePath) + "\" tests=\"" +
+         std::to_string(report.findings().size()) + "\" failures=\"" +
+         std::to_string(report.count(Outcome::Failure)) + "\" time=\"" + secondsText(seconds) + "\">\n";
+  for (const std::string& section : sectionsOf(report)) {
+    std::string cases;
+    int tests = 0, failures = 0;
+    for (const Finding& f : report.findings()) {
+      if (f.section != section) continue;
+      ++tests;
+      const std::string name = std::string(outcomeLabel(f.outcome)) + " " + f.text;
+      cases += "    <testcase classname=\"" + xmlEscaped(section) + "\" name=\"" + xmlEscaped(name) + "\">\n";
+      const std::string body = f.text + (f.detail.empty() ? "" : "\n" + f.detail);
+      if (f.outcome == Outcome::Failure) {
+        ++failures;
+        cases += "      <failure message=\"" + xmlEscaped(f.text) + "\">" + xmlEscaped(body) + "</failure>\n";
+      } else if (f.outcome != Outcome::Pass || !f.detail.empty()) {
+        cases += "      <system-out>" + xmlEscaped(std::string(outcomeLabel(f.outcome)) + "  " + body) +
+                 "</system-out>\n";
+      }
+      cases += "    </testcase>\n";
+    }
+    xml += "  <testsuite name=\"" + xmlEscaped(section) + "\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
+           std::to_string(failures) + "\">\n" + cases + "  </testsuite>\n";
+  }
+  return xml + "</testsuites>\n";
+}
+
+std::string jsonText(const std::string& modulePath, const CheckReport& report, double seconds) {
+  nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+  for (const Finding& f : report.findings()) {
+    nlohmann::ordered_json entry = {{"section", f.section}, {"tier", tierName(f.tier)},
+                                    {"outcome", outcomeName(f.outcome)}, {"text", f.text}};
+    if (!f.detail.empty()) entry["detail"] = f.detail;
+    findings.push_back(std::move(entry));
+  }
+  const nlohmann::ordered_json document = {
+      {"module", modulePath},
+      {"verdict", report.count(Outcome::Failure) == 0 ? "PASS" : "FAIL"},
+      {"seconds", seconds},
+      {"counts",
+       {{"passed", report.count(Outcome::Pass)},
+        {"information", report.count(Outcome::Information)},
+        {"warnings", report.count(Outcome::Warning)},
+        {"failed", report.count(Outcome::Failure)}}},
+      {"findings", findings}};
+  return document.dump(2) + "\n";
+}
+
+bool writeReportFiles(const ReportFiles& files, const std::string& modulePath, const CheckReport& report,
+                      double seconds, std::string& error) {
+  if (!files.junitPath.empty() && !writeFile(files.junitPath, junitText(modulePath, report, seconds), error)) {
+    return false;
+  }
+  return files.jsonPath.empty() || writeFile(files.jsonPath, jsonText(modulePath, report, seconds), error);
+}
+
+}  // namespace ffgl_host
