@@ -3,6 +3,7 @@
 // registry the host's parameter calls land in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -16,6 +17,10 @@
 #include "fx/param_spec.h"
 
 namespace fx {
+
+// Some hosts keep only this many characters of a parameter name; names that agree
+// that far become one name there, which the host can neither show nor set apart.
+constexpr std::size_t kHostParamNameLength = 16;
 
 class FxPlugin : public ffgl::CFFGLPlugin {
  public:
@@ -50,6 +55,9 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   int AddBoolParam(const char* name, bool defaultValue, const char* group = nullptr);
   int AddEventParam(const char* name, const char* group = nullptr);
   int AddTextParam(const char* name, const char* defaultText = nullptr, const char* group = nullptr);
+  // Red under `name`, green and blue under `name` + "_green" and "_blue". Where the
+  // green name would pass kHostParamNameLength, both channels take `name` cut to fit
+  // (trailing spaces dropped), so that a host keeping that many still tells all three apart.
   int AddColorParam(const char* name, float red, float green, float blue, const char* group = nullptr);
   void FinishParams();
 

@@ -20,6 +20,20 @@ constexpr std::size_t kLongestText = 4096;
 
 float clampTo(float value, float min, float max) { return value < min ? min : std::min(value, max); }
 
+constexpr const char* kGreenSuffix = "_green";
+constexpr const char* kBlueSuffix = "_blue";
+
+// The part of a colour's name that its green and blue channels carry: all of it when
+// the longer suffix still fits the host's name length, else cut to fit, without a
+// trailing space.
+std::string channelStem(const std::string& name) {
+  const std::size_t room = kHostParamNameLength - std::strlen(kGreenSuffix);
+  if (name.size() <= room) return name;
+  std::string stem = name.substr(0, room);
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  return stem;
+}
+
 }  // namespace
 
 int FxPlugin::declare(ParamSpec spec, float value, std::string text, const char* group) {
@@ -74,14 +88,15 @@ int FxPlugin::AddTextParam(const char* name, const char* defaultText, const char
 
 int FxPlugin::AddColorParam(const char* name, float red, float green, float blue, const char* group) {
   const std::string base = name;
+  const std::string stem = channelStem(base);
   const struct {
     std::string name;
     ParamKind kind;
     FFUInt32 type;
     float value;
   } channels[] = {{base, ParamKind::ColorRed, ffgl::FF_TYPE_RED, red},
-                  {base + "_green", ParamKind::ColorGreen, ffgl::FF_TYPE_GREEN, green},
-                  {base + "_blue", ParamKind::ColorBlue, ffgl::FF_TYPE_BLUE, blue}};
+                  {stem + kGreenSuffix, ParamKind::ColorGreen, ffgl::FF_TYPE_GREEN, green},
+                  {stem + kBlueSuffix, ParamKind::ColorBlue, ffgl::FF_TYPE_BLUE, blue}};
   const int first = static_cast<int>(paramSpecs.size());
   for (const auto& channel : channels) {
     SetParamInfo(static_cast<FFUInt32>(paramSpecs.size()), channel.name.c_str(), channel.type, channel.value);

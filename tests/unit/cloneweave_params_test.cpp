@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ TEST(CloneweaveParams, HostTable) {
       {"Front Copy", kOption, "Look", 0.0f, 0.0f, 1.0f},
       {"Background", kOption, "Look", 0.0f, 0.0f, 1.0f},
       {"Background Color", ffgl::FF_TYPE_RED, "Look", 0.55f, 0.0f, 1.0f},
-      {"Background Color_green", ffgl::FF_TYPE_GREEN, "Look", 0.04f, 0.0f, 1.0f},
-      {"Background Color_blue", ffgl::FF_TYPE_BLUE, "Look", 0.05f, 0.0f, 1.0f},
+      {"Background_green", ffgl::FF_TYPE_GREEN, "Look", 0.04f, 0.0f, 1.0f},
+      {"Background_blue", ffgl::FF_TYPE_BLUE, "Look", 0.05f, 0.0f, 1.0f},
       {"Direction", kOption, "Clones", 0.0f, 0.0f, 1.0f},
       {"Copies", kStandard, "Clones", 12.0f, 2.0f, 32.0f},
       {"Delay", kStandard, "Clones", 0.067f, 0.033f, 0.5f},
@@ -63,6 +64,21 @@ TEST(CloneweaveParams, HostTable) {
     EXPECT_EQ(info->range.min, expected[id].min);
     EXPECT_EQ(info->range.max, expected[id].max);
     EXPECT_EQ(effect.GetFloatParameter(id), expected[id].defaultValue);
+  }
+}
+
+// A host that keeps 16 characters of each name must still show, set and save every
+// parameter apart.
+TEST(CloneweaveParams, NamesFitAndDifferInSixteenCharacters) {
+  constexpr std::size_t kHostNameLength = 16;
+  Cloneweave effect;
+  ASSERT_EQ(effect.GetNumParams(), 25u);
+  std::set<std::string> kept;
+  for (ffgl::FFUInt32 id = 0; id < 25; ++id) {
+    const std::string& name = effect.GetParamInfo(id)->name;
+    EXPECT_LE(name.size(), kHostNameLength) << "parameter " << id << " \"" << name << "\"";
+    EXPECT_TRUE(kept.insert(name.substr(0, kHostNameLength)).second)
+        << "parameter " << id << " \"" << name << "\" reads like an earlier one in its first 16 characters";
   }
 }
 

@@ -226,6 +226,45 @@ TEST(ParamRegistry, TextParameters) {
   EXPECT_STREQ(plugin.GetTextParameter(plugin.copies), "");
 }
 
+// One colour under the given name, nothing else.
+class ColourPlugin final : public FxPlugin {
+ public:
+  explicit ColourPlugin(const char* name) : FxPlugin(EffectDescriptor{"Colour", "colour", "0.0.0"}) {
+    AddColorParam(name, 0.1f, 0.2f, 0.3f);
+    FinishParams();
+  }
+
+ protected:
+  bool InitEffectGL() override { return true; }
+  void ReleaseEffectGL() override {}
+  void RenderEffect(const FrameContext&) override {}
+};
+
+// Hosts that keep 16 characters of a name must still tell the three channels apart:
+// the green and blue names cut the colour's name alike where "_green" would not fit.
+TEST(ParamRegistry, ColourChannelNamesFitSixteenCharacters) {
+  const struct {
+    const char* name;
+    const char* red;
+    const char* green;
+    const char* blue;
+  } cases[] = {
+      {"Tint Color", "Tint Color", "Tint Color_green", "Tint Color_blue"},
+      {"Ink", "Ink", "Ink_green", "Ink_blue"},
+      {"Background Color", "Background Color", "Background_green", "Background_blue"},
+      {"Shade Color", "Shade Color", "Shade Colo_green", "Shade Colo_blue"},
+      {"Key Light Colour", "Key Light Colour", "Key Light_green", "Key Light_blue"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColourPlugin plugin(c.name);
+    ASSERT_EQ(plugin.GetNumParams(), 3u);
+    EXPECT_EQ(plugin.GetParamInfo(0)->name, c.red);
+    EXPECT_EQ(plugin.GetParamInfo(1)->name, c.green);
+    EXPECT_EQ(plugin.GetParamInfo(2)->name, c.blue);
+  }
+}
+
 TEST(ParamRegistry, IdsPastTheTableAreRefused) {
   RegistryPlugin plugin;
   for (ffgl::FFUInt32 id : {kCount, kCount + 1, 1000u, 0xFFFFFFFFu}) {

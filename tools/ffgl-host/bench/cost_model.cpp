@@ -142,12 +142,13 @@ EffectSettings settingsFromParameters(const std::vector<hosting::ParameterInfo>&
   s.look = valueNamed(parameters, values, "Look", s.look);
   s.blurOlder = valueNamed(parameters, values, "Blur Older", s.blurOlder);
   s.order = valueNamed(parameters, values, "Order", s.order);
-  // Colour parameters take three slots in the table, red first, named as the first.
-  const char* const suffixes[3] = {"", "_green", "_blue"};
+  // Colour parameters take three slots in the table, red first, named as the colour;
+  // the background's green and blue carry its name cut to fit 16 characters.
+  const char* const tintNames[3] = {"Tint Color", "Tint Color_green", "Tint Color_blue"};
+  const char* const backgroundNames[3] = {"Background Color", "Background_green", "Background_blue"};
   for (int c = 0; c < 3; ++c) {
-    s.tint[c] = valueNamed(parameters, values, (std::string("Tint Color") + suffixes[c]).c_str(), s.tint[c]);
-    s.backgroundColor[c] =
-        valueNamed(parameters, values, (std::string("Background Color") + suffixes[c]).c_str(), s.backgroundColor[c]);
+    s.tint[c] = valueNamed(parameters, values, tintNames[c], s.tint[c]);
+    s.backgroundColor[c] = valueNamed(parameters, values, backgroundNames[c], s.backgroundColor[c]);
   }
   s.subjectKey = valueNamed(parameters, values, "Subject Key", s.subjectKey);
   s.keyThreshold = valueNamed(parameters, values, "Key Threshold", s.keyThreshold);
