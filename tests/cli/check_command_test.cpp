@@ -1,9 +1,13 @@
-// ffgl-host check as a plugin author runs it in CI: the effect and a minimal
-// pass-through effect pass; modules that leak one GL state item (always, or only
-// under some host states), answer a code with an unreadable pointer or crash on a
-// code each fail, naming the item or the code.
+// ffgl-host check as a plugin author runs it in CI. Each test module gets its
+// verdict in each tier: the default holds plugins to the FFGL 2.x contract and
+// passes what plugins built on the public SDK do (instance ids taken on trust,
+// the default state handed back, no code 41, sources and mixers); --strict adds
+// this project's own bar and fails them. The report names what is at fault, keeps
+// a plugin's own output indented under its call, and the JUnit and JSON files say
+// the same.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,84 +16,140 @@
 namespace cli_testing {
 namespace {
 
-CommandResult check(const std::string& module, const std::vector<std::string>& options = {}) {
-  std::vector<std::string> arguments = {"check", module};
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+std::string modulePath(const std::string& name) {
+  return name == "OrvanCloneweave" ? std::string(ORVAN_MODULE_PATH)
+                                   : std::string(ORVAN_CHECK_MODULE_DIR) + "/" + name + MODULE_SUFFIX;
+}
+
+CommandResult check(const std::string& module, const std::vector<std::string>& options = {},
+                    const Environment& environment = {}) {
+  std::vector<std::string> arguments = {"check", modulePath(module)};
   arguments.insert(arguments.end(), options.begin(), options.end());
-  return runCommand(ORVAN_FFGL_HOST, arguments);
+  return runCommand(ORVAN_FFGL_HOST, arguments, environment);
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The effect reads a clock of its own unless its frame step is fixed.
-TEST(CheckCommand, PassesTheEffect) {
-  const CommandResult result =
-      runCommand(ORVAN_FFGL_HOST, {"check", ORVAN_MODULE_PATH}, {{"ORVAN_FIXED_DT", "0.0333333"}});
-  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, "PASS  100 host states (seeds 1 to 100, ")) << result.out;
-  EXPECT_TRUE(has(result.out, "failed: 0 -> PASS")) << result.out;
+struct Verdicts {
+  const char* module;
+  int contract;  // exit code of the default check
+  int strict;    // exit code with --strict
+  const char* said;  // a line the default report must hold
+};
+
+// The effect draws the same frames from the same host times without a fixed step;
+// under --strict its twins are compared frame for frame, which needs one.
+const Verdicts kVerdicts[] = {
+    {"OrvanCloneweave", 0, 0, "PASS  6 frames at 64x36 with 1 input of two instances interleaved"},
+    {"minimal_effect", 0, 0, "WARN  parameter 0 \"Amount Of Copying\" is 17 characters long: hosts that copy 16 show "
+                             "\"Amount Of Copyin\""},
+    {"minimal_effect_leaky", 1, 1, "FAIL  from the default GL state: frame 0 did not hand back the default GL state: "
+                                   "read framebuffer"},
+    {"minimal_effect_leaky_scissor", 0, 1, "failed: 0 -> PASS"},
+    {"minimal_effect_bad_pointer", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
+                                         "(FF_FAIL)"},
+    {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
+    {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
+    {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},
+    {"sdk_style_mixer", 0, 1, "PASS  6 frames at 64x36 with 2 inputs of two instances interleaved"},
+    {"sdk_style_wall_clock", 0, 1, "WARN  two runs with the same pictures, parameters and host times differ"},
+    {"sdk_style_bad_shader", 1, 1, "FAIL  the plugin refused to instantiate (code 18) at 64x36"},
+};
+
+class CheckVerdicts : public ::testing::TestWithParam<Verdicts> {};
+
+TEST_P(CheckVerdicts, InEachTier) {
+  const Verdicts& expected = GetParam();
+  const CommandResult contract = check(expected.module);
+  EXPECT_EQ(contract.exitCode, expected.contract) << contract.out << contract.err;
+  EXPECT_TRUE(has(contract.out, expected.said)) << contract.out;
+  EXPECT_FALSE(has(contract.out, "Strict:")) << "the default run draws nothing of the strict tier\n" << contract.out;
+  const CommandResult strict = check(expected.module, {"--strict"}, {{"ORVAN_FIXED_DT", "0.0333333"}});
+  EXPECT_EQ(strict.exitCode, expected.strict) << strict.out << strict.err;
+  EXPECT_TRUE(has(strict.out, expected.contract ? "contract: failed: " : "contract: failed: 0 -> PASS")) << strict.out;
+  // Where the contract holds, the strict tier alone decides.
+  if (!expected.contract) {
+    EXPECT_EQ(has(strict.out, "strict:   failed: 0 -> PASS"), expected.strict == 0) << strict.out;
+  }
 }
 
-TEST(CheckCommand, PassesAPassThroughEffectWithItsWarningAndInformation) {
-  const CommandResult result = check(ORVAN_MINIMAL_EFFECT);
-  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, "WARN  parameter 0 \"Amount Of Copying\" is 17 characters long: hosts that copy 16 "
-                              "show \"Amount Of Copyin\""))
-      << result.out;
-  EXPECT_TRUE(has(result.out, "INFO  parameter 1 \"Mode\" publishes the range 0 to 1 but its elements' values run 0 to 2"))
-      << result.out;
-  EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 of two instances interleaved")) << result.out;
-  EXPECT_TRUE(has(result.out, "PASS  100 host states (seeds 1 to 100, ")) << result.out;
-  EXPECT_TRUE(has(result.out, "PASS  106 calls of 53 codes with no instance and with a stale one")) << result.out;
-  EXPECT_TRUE(has(result.out, "warnings: 1, failed: 0 -> PASS")) << result.out;
-}
+INSTANTIATE_TEST_SUITE_P(Modules, CheckVerdicts, ::testing::ValuesIn(kVerdicts),
+                         [](const auto& info) { return std::string(info.param.module); });
 
-TEST(CheckCommand, DrawsUnderHostStatesForTheTimeGiven) {
-  const CommandResult result = check(ORVAN_MINIMAL_EFFECT, {"--states", "100000000", "--seconds", "0.5", "--seed", "1000"});
-  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, " host states (seeds 1000 to ")) << result.out;
-}
-
-TEST(CheckCommand, NamesTheStateItemAnEffectLeaks) {
-  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_LEAKY);
+TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
+  const CommandResult result = check("sdk_style_effect", {"--strict"});
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, "FAIL  from the host's clean state: frame 0 left the host's GL state changed: "
-                              "read framebuffer"))
+  EXPECT_TRUE(has(result.out, "WARN  parameter 0 \"Brightness Level\": code 5 answers 16 characters with no "
+                              "terminating NUL"))
       << result.out;
-  EXPECT_TRUE(has(result.out, "-> FAIL")) << result.out;
+  EXPECT_TRUE(has(result.out, "FAIL  code 19 FF_DEINSTANTIATE_GL with a deleted instance: crashes the host (SIGABRT)"))
+      << result.out;
+  // The C library's own complaint stays under its call, never a line of the report.
+  for (std::size_t at = result.out.find("double free"); at != std::string::npos;
+       at = result.out.find("double free", at + 1)) {
+    EXPECT_EQ(result.out.substr(result.out.rfind('\n', at) + 1, 10), "          ") << result.out;
+  }
+  // Its blending is the host's, so its pixels differ under a host's blend state;
+  // the smallest failing set explains that, not the binding it also fails to keep.
+  EXPECT_TRUE(has(result.out, "smallest failing set of host state items (from fresh instances):\n"
+                              "          blend = true\n"))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "each still fails with pixels that differ from the clean twin's")) << result.out;
 }
 
 TEST(CheckCommand, NamesTheStateItemAnEffectLeaksOnlyUnderSomeHostStates) {
-  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_LEAKY_SCISSOR);
+  const CommandResult result = check("minimal_effect_leaky_scissor", {"--strict"});
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 from the host's clean state")) << result.out;
   EXPECT_TRUE(has(result.out, "smallest failing set of host state items (from fresh instances):\n"
-                              "          scissor test = true\n"))
+                              "          scissor test = true\n"
+                              "          each still fails with host state not handed back\n"))
       << result.out;
-  EXPECT_TRUE(has(result.out, "failed: 1 -> FAIL")) << result.out;
 }
 
-TEST(CheckCommand, NamesTheCodeThatAnswersAnUnreadablePointer) {
-  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_BAD_POINTER);
-  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff (FF_FAIL)"))
-      << result.out;
-  EXPECT_TRUE(has(result.out, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with a stale instance")) << result.out;
-  EXPECT_TRUE(has(result.out, "failed: 2 -> FAIL")) << result.out;
+TEST(CheckCommand, EndsWithinTheTimeBudgetAndSaysWhatWasCutShort) {
+  const CommandResult result =
+      check("OrvanCloneweave", {"--strict", "--seconds", "0.3", "--frames", "500", "--states", "100000"},
+            {{"ORVAN_FIXED_DT", "0.0333333"}});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "INFO  cut short: 1 of 500 frames per run")) << result.out;
+  EXPECT_TRUE(has(result.out, "INFO  not drawn: the time budget (--seconds) was spent")) << result.out;
 }
 
-TEST(CheckCommand, NamesTheCodeThatCrashesAndGoesOn) {
-  const CommandResult result = check(ORVAN_MINIMAL_EFFECT_CRASHING);
+TEST(CheckCommand, WritesJUnitAndJsonThatMatchTheReportEvenWhenItFails) {
+  const TemporaryFolder directory;
+  const CommandResult result = check("minimal_effect_bad_pointer",
+                                     {"--junit", directory.file("check.xml"), "--json", directory.file("check.json")});
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"))
-      << result.out;
-  // The codes after it were still asked.
-  EXPECT_TRUE(has(result.out, "failed: 2 -> FAIL")) << result.out;
+  const std::string junit = readFile(directory.file("check.xml"));
+  EXPECT_TRUE(has(junit, "<testsuites name=\"ffgl-host check ")) << junit;
+  EXPECT_TRUE(has(junit, "failures=\"1\"")) << junit;
+  EXPECT_TRUE(has(junit, "<testsuite name=\"Every code with no instance\"")) << junit;
+  EXPECT_TRUE(has(junit, "<failure message=\"code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "))
+      << junit;
+  EXPECT_TRUE(has(junit, "<system-out>WARN  parameter 0 &quot;Amount Of Copying&quot; is 17 characters long"))
+      << junit;
+
+  const nlohmann::json json = nlohmann::json::parse(readFile(directory.file("check.json")));
+  EXPECT_EQ(json["verdict"], "FAIL");
+  EXPECT_EQ(json["counts"]["failed"], 1);
+  std::size_t lines = 0;
+  for (const auto& finding : json["findings"]) {
+    ++lines;
+    const std::string label = finding["outcome"] == "pass" ? "PASS" : finding["outcome"] == "failure" ? "FAIL"
+                              : finding["outcome"] == "warning" ? "WARN" : "INFO";
+    EXPECT_TRUE(has(result.out, "  " + label + "  " + finding["text"].get<std::string>())) << finding.dump();
+  }
+  EXPECT_EQ(lines, json["counts"]["passed"].get<std::size_t>() + json["counts"]["information"].get<std::size_t>() +
+                       json["counts"]["warnings"].get<std::size_t>() + 1);
 }
 
 TEST(CheckCommand, AnswersHelpBeforeLoadingAnything) {
   const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"check", "no-such-module.so", "--help"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(has(result.out, "usage: ffgl-host check")) << result.out;
+  EXPECT_TRUE(has(result.out, "--strict")) << result.out;
 }
 
 TEST(CheckCommand, RefusesAnUnknownOptionOrABadValue) {
@@ -102,6 +162,7 @@ TEST(CheckCommand, RefusesAnUnknownOptionOrABadValue) {
       {{"--seconds", "-1"}, "--seconds -1: a number of seconds above 0"},
       {{"--size", "64"}, "--size 64: WIDTHxHEIGHT"},
       {{"--frames"}, "--frames needs a value"},
+      {{"--junit"}, "--junit needs a value"},
       {{"a.so", "b.so"}, "one module at most"},
   };
   for (const auto& c : cases) {

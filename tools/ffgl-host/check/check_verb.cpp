@@ -54,9 +54,10 @@ constexpr const char* kUsage =
 constexpr double kDefaultSeconds = 45.0;
 // What each stage may take of the budget left when it starts.
 constexpr double kDescribeShare = 0.5;
+constexpr double kCallsShare = 0.4;
 constexpr double kContractFramesShare = 0.9;
 constexpr double kStrictFramesShare = 0.3;
-constexpr double kStaleCallsShare = 0.4;
+constexpr double kStaleCallsShare = kCallsShare;
 
 struct CheckOptions {
   std::string modulePath;
@@ -167,7 +168,8 @@ class Check {
     checkRecordAndTable(host_->metadata(), report_);
 
     report_.section("Every code with no instance", Tier::Contract);
-    probeCodes(options_.modulePath, host_->metadata(), ProbeInstance{}, budget_, options_.verbose, report_);
+    probeCodes(*host_->module(), host_->metadata(), ProbeInstance{}, budget_.share(kCallsShare), options_.verbose,
+               report_);
 
     report_.section("Frames from the default GL state", Tier::Contract);
     context_ = hosting::createHeadlessContext(error);
@@ -180,9 +182,9 @@ class Check {
     if (!options_.strict) return report_.exitCode();
 
     report_.section("Strict: every code with a deleted instance", Tier::Strict);
-    if (frames.staleInstance) {
-      probeCodes(options_.modulePath, host_->metadata(), ProbeInstance{frames.staleInstance},
-                 budget_.share(kStaleCallsShare), options_.verbose, report_);
+    if (const ffgl::FFInstanceID deleted = deletedInstance()) {
+      probeCodes(*host_->module(), host_->metadata(), ProbeInstance{deleted}, budget_.share(kStaleCallsShare),
+                 options_.verbose, report_);
     } else {
       report_.add(Outcome::Information, "not called: the module gave no instance to delete");
     }
@@ -194,6 +196,18 @@ class Check {
                   "not drawn: the frames from the default state must succeed and repeat first");
     }
     return report_.exitCode();
+  }
+
+  // An instance deinstantiated just before the calls that use it, so that what
+  // its memory holds then is the same on every run.
+  ffgl::FFInstanceID deletedInstance() {
+    std::string error;
+    const CrashStage stage("making and deleting an instance for the calls with a deleted one");
+    std::unique_ptr<hosting::PluginInstance> instance = host_->instantiate(options_.size.width, options_.size.height, error);
+    if (!instance) return nullptr;
+    const ffgl::FFInstanceID id = instance->id();
+    instance->deinstantiate();
+    return id;
   }
 
   int finish(int exitCode) {

@@ -372,8 +372,8 @@ void serveCodeProbe(const hosting::PluginModule& module, const std::vector<std::
   probe(module, spec->code, answerOf(*spec, targets), instance, targets, say);
 }
 
-void probeCodes(const std::string& modulePath, const hosting::PluginMetadata& metadata, const ProbeInstance& instance,
-                const TimeBudget& budget, bool verbose, CheckReport& report) {
+void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetadata& metadata,
+                const ProbeInstance& instance, const TimeBudget& budget, bool verbose, CheckReport& report) {
   constexpr int kShortestTimeoutMilliseconds = 200;
   const ProbeTargets targets = findTargets(metadata);
   const std::string label = instance.stale ? "with a deleted instance" : "with no instance";
@@ -389,7 +389,7 @@ void probeCodes(const std::string& modulePath, const hosting::PluginMetadata& me
       report.add(Outcome::Information, "cut short at " + codeLabel(spec) + ": the time budget (--seconds) is spent");
       break;
     }
-    IsolatedRequest request{modulePath, {"code", std::to_string(spec.code), instance.stale ? "stale" : "none"}};
+    IsolatedRequest request{module.path(), {"code", std::to_string(spec.code), instance.stale ? "stale" : "none"}, &module};
     for (std::string& word : targetWords(targets)) request.words.push_back(std::move(word));
     if (instance.stale) request.words.push_back(hex(instance.stale));
     const IsolatedResult run = runIsolated(request, timeout);
@@ -402,7 +402,7 @@ void probeCodes(const std::string& modulePath, const hosting::PluginMetadata& me
       std::printf("        %s %s: %s\n", codeLabel(spec).c_str(), label.c_str(), verdict.answer.c_str());
     }
   }
-  if (failures == 0) {
+  if (failures == 0 && calls > 0) {
     report.add(Outcome::Pass, std::to_string(calls) + " codes " + label + ", each in a child process" +
                                   (skipped ? " (code 44 not asked: no file parameter)" : "") +
                                   ": no crash, no hang, every pointer due readable");

@@ -23,8 +23,8 @@ struct ProbeInstance {
   ffgl::FFInstanceID stale = nullptr;
 };
 
-void probeCodes(const std::string& modulePath, const hosting::PluginMetadata& metadata, const ProbeInstance& instance,
-                const TimeBudget& budget, bool verbose, CheckReport& report);
+void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetadata& metadata,
+                const ProbeInstance& instance, const TimeBudget& budget, bool verbose, CheckReport& report);
 
 // In the child: one call of a "code" request, the module loaded and initialised.
 void serveCodeProbe(const hosting::PluginModule& module, const std::vector<std::string>& words,

@@ -165,17 +165,14 @@ std::string firstDifference(const std::vector<hosting::Image>& a, const std::vec
   return {};
 }
 
-// Deinstantiates the layer's instance from the default state and returns its
-// identifier, now deleted.
-ffgl::FFInstanceID release(Layer& layer, CheckReport& report) {
-  const ffgl::FFInstanceID id = layer.instance->id();
+// Deinstantiates the layer's instance from the default state.
+void release(Layer& layer, CheckReport& report) {
   const CrashStage stage("deinstantiating an instance");
   const std::string problem = fromDefaultState(*layer.output, "deinstantiation (code 19)", [&]() -> std::string {
     if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS) return "code 19 FF_DEINSTANTIATE_GL refused a live instance";
     return {};
   });
   if (!problem.empty()) report.add(Outcome::Failure, problem);
-  return id;
 }
 
 std::string framesText(std::uint32_t frames, const FrameCheckSize& size, std::uint32_t inputs) {
@@ -193,7 +190,7 @@ std::string secondsText(double seconds) {
 // stopping early once `budget` is spent (at least one frame); empty when it could
 // not be made.
 std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize& size, std::uint32_t frames,
-                                 const TimeBudget* budget, CheckReport& report, ffgl::FFInstanceID& released) {
+                                 const TimeBudget* budget, CheckReport& report) {
   std::string problem;
   std::unique_ptr<Layer> layer;
   {
@@ -209,7 +206,7 @@ std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize
     if (budget && frame > 0 && budget->spent()) break;
     runLayers(host, frame, frame + 1, *layer, nullptr, run);
   }
-  released = release(*layer, report);
+  release(*layer, report);
   return run;
 }
 
@@ -218,12 +215,11 @@ std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize
 FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget,
                           CheckReport& report) {
   FramesOutcome outcome;
-  ffgl::FFInstanceID& stale = outcome.staleInstance;
   const std::uint32_t inputs = hosting::inputCountFor(host.metadata());
   // Three runs follow the first (its repeat and two instances interleaved), each
   // as long as it: the first gets a quarter of the time.
   const TimeBudget firstRunBudget = budget.share(0.25);
-  const std::optional<LayerRun> reference = runAlone(host, size, size.frames, &firstRunBudget, report, stale);
+  const std::optional<LayerRun> reference = runAlone(host, size, size.frames, &firstRunBudget, report);
   if (!reference) return outcome;
   if (!reference->problem.empty()) {
     report.add(Outcome::Failure, "from the default GL state: " + reference->problem);
@@ -241,7 +237,7 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
                                 "deinstantiation succeeded, raised no GL error and handed the state back");
   // Only pictures that come back the same from the same host time can show what a
   // second instance changes: a plugin that reads a clock of its own gives others.
-  const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report, stale);
+  const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report);
   if (!repeat || !repeat->problem.empty()) {
     if (repeat) report.add(Outcome::Failure, "a second run from the default GL state: " + repeat->problem);
     return outcome;
@@ -266,7 +262,7 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
   }
   if (!first || !second) {
     report.add(Outcome::Failure, "a second instance: " + problem);
-    if (first) stale = release(*first, report);
+    if (first) release(*first, report);
     return outcome;
   }
   setOtherValues(host, *second->instance);
@@ -284,7 +280,7 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
                                   "pictures unchanged, the default state handed back");
   }
   release(*second, report);
-  stale = release(*first, report);
+  release(*first, report);
   return outcome;
 }
 

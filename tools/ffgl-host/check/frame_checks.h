@@ -22,9 +22,6 @@ struct FrameCheckSize {
 };
 
 struct FramesOutcome {
-  // An instance made and deinstantiated on the way, for the calls with a deleted
-  // instance; null when the module gave none.
-  ffgl::FFInstanceID staleInstance = nullptr;
   // The same pictures and host times gave the same output twice: only then can
   // outputs drawn under other conditions be compared with these.
   bool picturesRepeat = false;

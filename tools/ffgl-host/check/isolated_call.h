@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/hosting/plugin_module.h"
+
 namespace ffgl_host {
 
 // `say` hands a line of progress back to the checker at once, so that what the
@@ -19,6 +21,10 @@ using SayFunction = std::function<void(const std::string& line)>;
 struct IsolatedRequest {
   std::string modulePath;
   std::vector<std::string> words;  // what to do; see serveIsolatedRequest
+  // The checker's own loaded and initialised module, which a forked child calls
+  // as it stands, so that nothing is allocated between a deleted instance and the
+  // call that uses it; null to have the child load the module.
+  const hosting::PluginModule* loaded = nullptr;
 };
 
 struct IsolatedResult {

@@ -38,19 +38,21 @@ ffgl::FFInstanceID ownStaleInstance(const hosting::Host& host, const SayFunction
 
 void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say) {
   if (request.words.empty()) return;
+  const bool useLoaded = parentMemory && request.loaded && request.words[0] == "code";
   std::string error;
-  const std::unique_ptr<hosting::Host> host = hosting::Host::open(request.modulePath, error);
+  const std::unique_ptr<hosting::Host> host = useLoaded ? nullptr : hosting::Host::open(request.modulePath, error);
   if (request.words[0] == "describe") {
     say(host ? "described" : "refused " + error);
     return;
   }
-  if (!host || request.words[0] != "code" || request.words.size() < 3) return;
+  if ((!useLoaded && !host) || request.words[0] != "code" || request.words.size() < 3) return;
+  const hosting::PluginModule& module = useLoaded ? *request.loaded : *host->module();
   ffgl::FFInstanceID instance = nullptr;
   if (request.words[2] == "stale") {
     instance = parentMemory ? parseInstanceWord(request.words.back()) : ownStaleInstance(*host, say);
     if (!instance) return;
   }
-  serveCodeProbe(*host->module(), request.words, instance, say);
+  serveCodeProbe(module, request.words, instance, say);
 }
 
 }  // namespace ffgl_host
