@@ -44,8 +44,9 @@ void CheckReport::section(const std::string& title, Tier tier) {
   std::fflush(stdout);
 }
 
-void CheckReport::add(Outcome outcome, const std::string& text, const std::string& detail) {
+void CheckReport::add(Outcome outcome, const std::string& text, const std::string& detail, Print print) {
   findings_.push_back({section_, tier_, outcome, text, detail});
+  if (print == Print::No) return;
   std::printf("  %s  %s\n", outcomeLabel(outcome), text.c_str());
   if (!detail.empty()) std::printf("%s\n", indentLines(detail, kDetailIndent).c_str());
   std::fflush(stdout);

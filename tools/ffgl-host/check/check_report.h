@@ -25,9 +25,11 @@ struct Finding {
 
 class CheckReport {
  public:
+  enum class Print { Yes, No };
+
   void section(const std::string& title, Tier tier);
   // `detail` is printed indented under the line.
-  void add(Outcome outcome, const std::string& text, const std::string& detail = "");
+  void add(Outcome outcome, const std::string& text, const std::string& detail = "", Print print = Print::Yes);
 
   const std::vector<Finding>& findings() const { return findings_; }
   int count(Outcome outcome) const;

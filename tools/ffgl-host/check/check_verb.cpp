@@ -172,6 +172,7 @@ class Check {
                report_);
 
     report_.section("Frames from the default GL state", Tier::Contract);
+    writeFilesAsIfEndedHere();
     context_ = hosting::createHeadlessContext(error);
     if (!context_) {
       report_.add(Outcome::Failure, "no GL context for the frames: " + error);
@@ -182,6 +183,7 @@ class Check {
     if (!options_.strict) return report_.exitCode();
 
     report_.section("Strict: every code with a deleted instance", Tier::Strict);
+    writeFilesAsIfEndedHere();
     if (const ffgl::FFInstanceID deleted = deletedInstance()) {
       probeCodes(*host_->module(), host_->metadata(), ProbeInstance{deleted}, budget_.share(kStaleCallsShare),
                  options_.verbose, report_);
@@ -189,6 +191,7 @@ class Check {
       report_.add(Outcome::Information, "not called: the module gave no instance to delete");
     }
     report_.section("Strict: frames under random host GL states", Tier::Strict);
+    writeFilesAsIfEndedHere();
     if (frames.picturesRepeat) {
       checkUnderHostStates(*host_, options_.size, options_.hostStates, budget_, report_);
     } else {
@@ -196,6 +199,18 @@ class Check {
                   "not drawn: the frames from the default state must succeed and repeat first");
     }
     return report_.exitCode();
+  }
+
+  // The sections that draw run in this process: a plugin that crashes there ends
+  // the checker. The files a CI reads are written beforehand as if the run ended
+  // in the section, and written again when it does not.
+  void writeFilesAsIfEndedHere() const {
+    if (options_.junitPath.empty() && options_.jsonPath.empty()) return;
+    CheckReport ended = report_;
+    ended.add(Outcome::Failure, "the run ended here: the module crashed or hung the checker", "",
+              CheckReport::Print::No);
+    std::string error;
+    writeReportFiles({options_.junitPath, options_.jsonPath}, options_.modulePath, ended, budget_.elapsed(), error);
   }
 
   // An instance deinstantiated just before the calls that use it, so that what
