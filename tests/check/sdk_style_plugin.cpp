@@ -17,9 +17,11 @@
 //                          it asks for the host's time
 //   SDK_STYLE_BAD_SHADER   an effect whose shader the GL rejects (mix with a bool
 //                          selector, not valid GLSL 4.10), so it cannot instantiate
+//   SDK_STYLE_HANGS        an effect whose first frame never returns
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "ffgl/ffgl_abi.h"
 #include "fx/gl/gl_procs.h"
@@ -176,6 +178,9 @@ float secondsOf(const Plugin& plugin) {
 
 FFResult processFrame(Plugin& plugin, const ProcessOpenGLStruct& frame) {
   if (frame.numInputTextures < kInputs) return FF_FAIL;
+#if defined(SDK_STYLE_HANGS)
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+#endif
   const fx::GlProcs& gl = fx::glProcs;
   gl.glUseProgram(plugin.program);
   gl.glUniform1f(gl.glGetUniformLocation(plugin.program, "brightness"), plugin.brightness);

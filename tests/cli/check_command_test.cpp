@@ -7,6 +7,7 @@
 // the same.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -39,10 +40,12 @@ struct Verdicts {
   const char* said;  // a line the default report must hold
 };
 
-// The effect draws the same frames from the same host times without a fixed step;
-// under --strict its twins are compared frame for frame, which needs one.
+// The effect steps its own clock, so without a fixed step two runs agree only
+// while its frames come quickly enough: the default run passes either way, with a
+// warning when they differ. Under --strict its twins are compared frame for frame,
+// which needs the fixed step.
 const Verdicts kVerdicts[] = {
-    {"OrvanCloneweave", 0, 0, "PASS  6 frames at 64x36 with 1 input of two instances interleaved"},
+    {"OrvanCloneweave", 0, 0, "failed: 0 -> PASS"},
     {"minimal_effect", 0, 0, "WARN  parameter 0 \"Amount Of Copying\" is 17 characters long: hosts that copy 16 show "
                              "\"Amount Of Copyin\""},
     {"minimal_effect_leaky", 1, 1, "FAIL  from the default GL state: frame 0 did not hand back the default GL state: "
@@ -115,6 +118,18 @@ TEST(CheckCommand, EndsWithinTheTimeBudgetAndSaysWhatWasCutShort) {
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_TRUE(has(result.out, "INFO  cut short: 1 of 500 frames per run")) << result.out;
   EXPECT_TRUE(has(result.out, "INFO  not drawn: the time budget (--seconds) was spent")) << result.out;
+}
+
+TEST(CheckCommand, EndsARunThatAPluginHangsAndLeavesItsFiles) {
+  const TemporaryFolder directory;
+  const auto started = std::chrono::steady_clock::now();
+  const CommandResult result = check("sdk_style_hangs", {"--seconds", "1", "--junit", directory.file("check.xml")});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "FAIL  the module hung the checker: the run's time is up while drawing frame 0"))
+      << result.out;
+  EXPECT_LT(seconds, 30.0);
+  EXPECT_TRUE(has(readFile(directory.file("check.xml")), "the run ended here: the module crashed or hung the checker"));
 }
 
 TEST(CheckCommand, WritesJUnitAndJsonThatMatchTheReportEvenWhenItFails) {

@@ -52,6 +52,9 @@ constexpr const char* kUsage =
     "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
 constexpr double kDefaultSeconds = 45.0;
+// A frame already under way when the budget is spent may finish; one that takes
+// longer than this past the budget has hung the checker.
+constexpr double kHangSeconds = 15.0;
 // What each stage may take of the budget left when it starts.
 constexpr double kDescribeShare = 0.5;
 constexpr double kCallsShare = 0.4;
@@ -150,6 +153,7 @@ class Check {
   Check(const CheckOptions& options) : options_(options), budget_(options.seconds) {}
 
   int run() {
+    endRunAfter(options_.seconds + kHangSeconds);
     std::printf("ffgl-host check %s%s\n", options_.modulePath.c_str(), options_.strict ? " --strict" : "");
     const int exitCode = runSections();
     return finish(exitCode);

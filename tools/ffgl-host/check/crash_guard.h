@@ -1,6 +1,7 @@
 // A module that crashes the checker in the middle of a frame must not end it
 // silently: while a CrashStage lives, a crash prints which stage it hit and ends
-// the checker with the failure exit code.
+// the checker with the failure exit code. A module that hangs the checker is ended
+// the same way once the run's time is up (endRunAfter).
 #pragma once
 
 #include <string>
@@ -19,5 +20,10 @@ class CrashStage {
   std::string line_;
   const std::string* outer_;
 };
+
+// From now on, a run still going after `seconds` is ended with the failure exit
+// code, naming the stage it hung in: a plugin stuck in a frame drawn in the
+// checker's own process cannot hold a CI job. Called once per run.
+void endRunAfter(double seconds);
 
 }  // namespace ffgl_host

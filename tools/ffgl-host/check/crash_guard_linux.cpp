@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,18 +15,34 @@ namespace {
 // The one piece of state a signal handler can reach: the innermost stage's line.
 const std::string* volatile currentLine = nullptr;
 
+void say(const char* text, std::size_t length) {
+  const ssize_t ignored = write(STDOUT_FILENO, text, length);
+  (void)ignored;
+}
+
+void say(const char* text) { say(text, std::strlen(text)); }
+
 void onCrash(int signalNumber) {
   const std::string* line = currentLine;
   if (line) {
     const char* abbreviation = sigabbrev_np(signalNumber);
-    const char* prefix = "  FAIL  the module crashed (SIG";
-    ssize_t ignored = write(STDOUT_FILENO, prefix, std::strlen(prefix));
-    if (abbreviation) ignored = write(STDOUT_FILENO, abbreviation, std::strlen(abbreviation));
-    ignored = write(STDOUT_FILENO, ") while ", 8);
-    ignored = write(STDOUT_FILENO, line->data(), line->size());
-    ignored = write(STDOUT_FILENO, "\n\nFAIL\n", 7);
-    (void)ignored;
+    say("  FAIL  the module crashed (SIG");
+    if (abbreviation) say(abbreviation);
+    say(") while ");
+    say(line->data(), line->size());
+    say("\n\nFAIL\n");
   }
+  _exit(kExitFailure);
+}
+
+void onTimeUp(int) {
+  const std::string* line = currentLine;
+  say("  FAIL  the module hung the checker: the run's time is up");
+  if (line) {
+    say(" while ");
+    say(line->data(), line->size());
+  }
+  say("\n\nFAIL\n");
   _exit(kExitFailure);
 }
 
@@ -37,6 +54,17 @@ void installHandlers(void (*handler)(int)) {
 }
 
 }  // namespace
+
+void endRunAfter(double seconds) {
+  struct sigaction action {};
+  action.sa_handler = onTimeUp;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  itimerval timer{};
+  timer.it_value.tv_sec = static_cast<time_t>(seconds);
+  timer.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
 
 CrashStage::CrashStage(std::string stage) : line_(std::move(stage)), outer_(currentLine) {
   if (!outer_) installHandlers(onCrash);

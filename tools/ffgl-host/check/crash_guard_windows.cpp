@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -24,7 +25,23 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+DWORD WINAPI endWhenTimeIsUp(void* milliseconds) {
+  Sleep(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(milliseconds)));
+  const std::string* line = currentLine;
+  std::printf("  FAIL  the module hung the checker: the run's time is up%s%s\n\nFAIL\n", line ? " while " : "",
+              line ? line->c_str() : "");
+  std::fflush(stdout);
+  ExitProcess(kExitFailure);
+  return 0;
+}
+
 }  // namespace
+
+void endRunAfter(double seconds) {
+  const auto milliseconds = static_cast<std::uintptr_t>(seconds * 1000.0);
+  const HANDLE watch = CreateThread(nullptr, 0, endWhenTimeIsUp, reinterpret_cast<void*>(milliseconds), 0, nullptr);
+  if (watch) CloseHandle(watch);
+}
 
 CrashStage::CrashStage(std::string stage) : line_(std::move(stage)), outer_(currentLine) {
   if (!outer_) SetUnhandledExceptionFilter(onCrash);
