@@ -101,7 +101,7 @@ in vec2 uv;
 out vec4 colour;
 void main() {
   vec4 c = texture(first, uv);
-  colour = vec4(c.rgb * brightness + c.a * 0.1 * fract(seconds), c.a);
+  colour = vec4(c.rgb * brightness * 0.5 + c.a * 0.5 * fract(seconds), c.a);
 })";
 #endif
 
@@ -170,7 +170,10 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
 
 float secondsOf(const Plugin& plugin) {
 #if defined(SDK_STYLE_WALL_CLOCK)
-  return std::chrono::duration<float>(std::chrono::steady_clock::now() - plugin.made).count() * 7.0f;
+  // Milliseconds of the wall clock: two runs never draw the same frames.
+  const auto sinceMade = std::chrono::steady_clock::now() - plugin.made;
+  return static_cast<float>(std::chrono::duration_cast<std::chrono::microseconds>(sinceMade).count() % 1000000) *
+         1e-3f;
 #else
   return static_cast<float>(plugin.hostSeconds);
 #endif
