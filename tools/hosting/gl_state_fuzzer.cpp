@@ -1,7 +1,9 @@
 #include "tools/hosting/gl_state_fuzzer.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "tools/hosting/frame_record.h"
 #include "tools/hosting/fuzz_picture.h"
 #include "tools/hosting/plugin_metadata.h"
 #include "tools/hosting/subset_reduction.h"
@@ -183,13 +185,8 @@ Image GlStateFuzzer::frame(Twin& twin, const HostState& state, StateSide side, c
     textures.push_back({settings_.width, settings_.height, settings_.width, settings_.height, twin.scene->inputTexture()});
   }
   for (const std::unique_ptr<InputTexture>& more : twin.moreInputs) textures.push_back(more->record());
-  std::vector<ffgl::FFGLTextureStruct*> pointers;
-  for (ffgl::FFGLTextureStruct& texture : textures) pointers.push_back(&texture);
-  ffgl::ProcessOpenGLStruct record{};
-  record.numInputTextures = static_cast<ffgl::FFUInt32>(pointers.size());
-  record.inputTextures = pointers.empty() ? nullptr : pointers.data();
-  record.HostFBO = twin.scene->hostFramebuffer();
-  const ffgl::FFResult result = instance.processFrame(record);
+  const FrameRecord frameRecord(std::move(textures), twin.scene->hostFramebuffer());
+  const ffgl::FFResult result = instance.processFrame(frameRecord.record());
   if (result != ffgl::FF_SUCCESS) fail(verdict, kCallFailed, std::string("the frame failed") + sideName(side));
 
   const std::string changed = stateDifferences(twin.table, before, readHostState(twin.table), true);

@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/host_picture.h"
+#include "tools/hosting/frame_record.h"
 #include "tools/hosting/gl_state.h"
 #include "tools/hosting/host_framebuffer.h"
 #include "tools/hosting/input_texture.h"
@@ -106,12 +108,8 @@ std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32
     if (!layer.inputs[i]->upload(hostPicture(width, height, offset))) return "cannot upload the input";
     textures.push_back(layer.inputs[i]->record());
   }
-  std::vector<ffgl::FFGLTextureStruct*> pointers;
-  for (ffgl::FFGLTextureStruct& texture : textures) pointers.push_back(&texture);
-  ffgl::ProcessOpenGLStruct record{};
-  record.numInputTextures = static_cast<ffgl::FFUInt32>(pointers.size());
-  record.inputTextures = pointers.empty() ? nullptr : pointers.data();
-  record.HostFBO = layer.output->name();
+  const hosting::FrameRecord frameRecord(std::move(textures), layer.output->name());
+  const ffgl::ProcessOpenGLStruct& record = frameRecord.record();
 
   layer.output->fill(kHostClearColour);
   host.prepareFrame(*layer.instance, *layer.output, hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
