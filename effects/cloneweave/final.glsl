@@ -13,13 +13,20 @@ uniform float uThr;
 uniform float uSoft;
 uniform int uBg;
 uniform vec3 uBgColor;
-uniform int uFront;
 uniform int uLook;
 uniform vec3 uTint;
 uniform float uTime;
 uniform int uOldestFront;
 uniform float uGlow;
 uniform float uMix;
+
+// "Front Copy" is compiled in, one program per choice: llvmpipe runs both sides of a
+// branch on a uniform, so choosing it at run time costs the styled copy's ten looks
+// on every pixel. A build that does not define it fails rather than fall back.
+//#include front copy
+#ifndef FRONT_COPY
+#error FRONT_COPY must be defined: the front copy mode of this program, 0 to 2
+#endif
 
 const int kLookGlowOutline = 7;
 
@@ -34,8 +41,8 @@ vec4 background(vec4 src, float m) {
 
 // The live copy is never drawn as an outline: outlines need the history's neighbours.
 vec4 frontCopy(vec3 rgb, float m) {
-    if (uFront == 0) return vec4(rgb * m, m);
-    if (uFront == 1) {
+    if (FRONT_COPY == 0) return vec4(rgb * m, m);
+    if (FRONT_COPY == 1) {
         int look = uLook == kLookGlowOutline ? 0 : uLook;
         vec3 c = lookColor(look, rgb, 0.0, 0.0, uTime, uTint);
         return vec4(clamp(c, 0.0, 1.0) * m, m);

@@ -11,11 +11,15 @@ namespace cloneweave {
 
 constexpr int kFinalVariants = 3;  // "Live Picture", "Styled Like Clones", "Hidden"
 
+// Where final.glsl takes the definition of FRONT_COPY; the shader refuses to build
+// without one.
+constexpr const char* kFrontCopyMarker = "//#include front copy";
+
 // The variant for the "Front Copy" option index `front` (out of range is clamped).
 int finalVariantIndex(int front);
 
-// The final pass's source (looks expanded) with "uFront" made the constant of
-// variant `index`; the program is otherwise the run-time one.
+// The final pass's source, looks expanded, with FRONT_COPY defined as variant
+// `index` at the front copy marker.
 std::string finalVariantSource(int index);
 
 }  // namespace cloneweave

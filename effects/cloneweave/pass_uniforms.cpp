@@ -62,7 +62,6 @@ void FinalUniforms::locate(fx::ShaderProgram& program) {
   soft = program.uniformLocation("uSoft");
   bg = program.uniformLocation("uBg");
   bgColor = program.uniformLocation("uBgColor");
-  front = program.uniformLocation("uFront");
   look = program.uniformLocation("uLook");
   tint = program.uniformLocation("uTint");
   time = program.uniformLocation("uTime");

@@ -21,7 +21,7 @@ struct TrailUniforms {
 };
 
 struct FinalUniforms {
-  GLint in, trail, maxUV, matte, thr, soft, bg, bgColor, front, look, tint, time, oldestFront, glow, mix;
+  GLint in, trail, maxUV, matte, thr, soft, bg, bgColor, look, tint, time, oldestFront, glow, mix;
   void locate(fx::ShaderProgram& program);
 };
 

@@ -56,6 +56,8 @@ void DrawState::beginFrame(GLuint hostFramebuffer) {
   glGetIntegerv(GL_ACTIVE_TEXTURE, &host_.activeTexture);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &host_.drawFramebuffer);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &host_.readFramebuffer);
+  // Every pass draws the same empty vertex array: bound once for the whole frame.
+  glProcs.glBindVertexArray(vertexArray_);
 
   std::uint32_t bit = 1;
   for (GLenum capability : kOffDuringPasses) {
@@ -111,10 +113,7 @@ void DrawState::bindHostFramebuffer(GLsizei width, GLsizei height) {
   bindTarget(hostFramebuffer_, width, height);
 }
 
-void DrawState::drawFullscreenTriangle() {
-  glProcs.glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-}
+void DrawState::drawFullscreenTriangle() { glDrawArrays(GL_TRIANGLES, 0, 3); }
 
 void DrawState::restore() {
   glDisable(GL_BLEND);

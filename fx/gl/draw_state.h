@@ -4,9 +4,11 @@
 // knows the host's framebuffer, and for each item below saves the host's value,
 // sets what the passes need, and puts the host's value back when the frame ends:
 //
-//   program, vertex array, array buffer, active texture unit, draw and read
-//   framebuffers       saved at beginFrame, put back by restore (an effect may bind
+//   program, array buffer, active texture unit, draw and read framebuffers
+//                      saved at beginFrame, put back by restore (an effect may bind
 //                      its own between them)
+//   vertex array       saved at beginFrame, which binds the plugin's own for the
+//                      whole frame, put back by restore
 //   2D and 2D-array bindings and the sampler binding of each unit a pass binds
 //                      saved on the unit's first bindTexture, put back by restore;
 //                      the plugin's sampler overrides whatever filter, wrap or
@@ -51,6 +53,8 @@ class DrawState {
   void bindTexture(int unit, GLuint texture, GLenum target);
   void bindTarget(GLuint framebuffer, GLsizei width, GLsizei height);
   void bindHostFramebuffer(GLsizei width, GLsizei height);
+  // With the vertex array that beginFrame binds; a caller drawing outside a frame
+  // binds vertexArray() itself.
   void drawFullscreenTriangle();
   void restore();
 

@@ -112,8 +112,9 @@ TEST_F(DrawStateTest, RestorePutsBackTheHostProgramVertexArrayAndFramebuffers) {
     glProcs.glBindFramebuffer(GL_READ_FRAMEBUFFER, c.read);
 
     drawState.beginFrame(hostFramebuffer);
+    // The frame's draws need no vertex array of their own bound: beginFrame did it.
+    EXPECT_EQ(integerState(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(drawState.vertexArray()));
     glProcs.glUseProgram(0);
-    glProcs.glBindVertexArray(drawState.vertexArray());
     drawState.bindTarget(otherFramebuffer, 4, 4);
     glEnable(GL_BLEND);
     glProcs.glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);

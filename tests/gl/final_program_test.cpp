@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "effects/cloneweave/final.glsl.h"
-#include "effects/cloneweave/look.glsl.h"
-#include "fx/gl/include_expansion.h"
 #include "fx/gl/render_target.h"
 #include "fx/gl/shader_program.h"
 #include "fx/gl/texture.h"
 #include "fx/gl/uniforms.h"
+#include "tests/gl/final_run_time_source.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/glsl_probe.h"
 
@@ -71,7 +69,7 @@ class FinalProgramTest : public gl_test::GlTest {
  protected:
   static void SetUpTestSuite() {
     if (!testing_support::useGlTestContext()) return;
-    const std::string source = fx::expandInclude(cloneweave::finalSource, "//#include look", cloneweave::lookSource);
+    const std::string source = gl_test::finalRunTimeSource();
     program_ = std::make_unique<fx::ShaderProgram>();
     program_->build(source.c_str(), "cloneweave_final");
   }

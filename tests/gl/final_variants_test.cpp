@@ -13,8 +13,10 @@
 #include "fx/gl/shader_program.h"
 #include "fx/gl/texture.h"
 #include "fx/gl/uniforms.h"
+#include "tests/gl/final_run_time_source.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/glsl_probe.h"
+#include "tests/support/texel_comparison.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ class FinalVariantsTest : public gl_test::GlTest {
 };
 
 TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
-  const std::string source = fx::expandInclude(cloneweave::finalSource, "//#include look", cloneweave::lookSource);
+  const std::string source = gl_test::finalRunTimeSource();
   ASSERT_TRUE(runTime_.build(source.c_str(), "final_run_time")) << runTime_.log();
   // A float target, so that a difference below an 8-bit step shows too.
   ASSERT_TRUE(target_.create(kWidth, kHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
@@ -106,8 +108,9 @@ TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
   for (int front = 0; front < cloneweave::kFinalVariants; ++front) {
     variant_.release();
     const std::string variantSource = cloneweave::finalVariantSource(cloneweave::finalVariantIndex(front));
-    ASSERT_NE(variantSource, source);
     ASSERT_TRUE(variant_.build(variantSource.c_str(), "final_variant")) << variant_.log();
+    // The mode is a constant of the variant, not the run-time program's uniform.
+    ASSERT_EQ(variant_.uniformLocation("uFront"), -1) << "variant " << front << " reads \"uFront\" at run time";
     for (int matte = 0; matte < kSubjectKeys; ++matte) {
       for (int bg = 0; bg < kBackgrounds; ++bg) {
         for (int look = 0; look < kLooks; ++look) {
@@ -115,11 +118,7 @@ TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
             SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " background " << bg
                                             << " look " << look << " order " << order);
             const std::vector<Rgba> want = draw(runTime_, front, matte, bg, look, order);
-            const std::vector<Rgba> got = draw(variant_, -1, matte, bg, look, order);
-            ASSERT_EQ(got.size(), want.size());
-            for (std::size_t t = 0; t < got.size(); ++t) {
-              for (int c = 0; c < 4; ++c) ASSERT_EQ(got[t][c], want[t][c]) << "texel " << t << " channel " << c;
-            }
+            ASSERT_TRUE(testing_support::texelsMatch(draw(variant_, -1, matte, bg, look, order), want));
           }
         }
       }
@@ -127,6 +126,17 @@ TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
   }
   testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
   testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
+}
+
+// Without its front copy mode the final pass does not build: no build can fall back
+// to choosing the mode at run time unnoticed.
+TEST_F(FinalVariantsTest, TheFinalPassWithoutAFrontCopyModeDoesNotBuild) {
+  const std::string source = fx::expandInclude(cloneweave::finalSource, "//#include look", cloneweave::lookSource);
+  testing::internal::CaptureStderr();  // the build's own report of the failure
+  const bool built = variant_.build(source.c_str(), "final_without_mode");
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(built);
+  EXPECT_NE(variant_.log().find("FRONT_COPY"), std::string::npos) << variant_.log();
 }
 
 TEST(FinalVariantIndex, ClampsOutOfRangeChoices) {

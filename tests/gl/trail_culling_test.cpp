@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "fx/gl/uniforms.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/glsl_probe.h"
+#include "tests/support/texel_comparison.h"
 
 namespace {
 
@@ -115,6 +117,8 @@ class TrailCullingTest : public gl_test::GlTest {
     ASSERT_TRUE(pass_.build());
     ASSERT_TRUE(mask_.build());
     ASSERT_TRUE(drawState_.createObjects());
+    // Outside a frame nothing binds the draw state's vertex array for its draws.
+    fx::glProcs.glBindVertexArray(drawState_.vertexArray());
     const std::vector<std::vector<Rgba>> layers = sceneLayers();
     history_.ensure(kWidth, kHeight, kLayers, GL_RGBA8);
     occupancy_.ensure(kTilesX, kTilesY, kLayers, GL_R8);
@@ -144,7 +148,6 @@ class TrailCullingTest : public gl_test::GlTest {
   // The trail as the effect draws it, with the effect's own uniform sending, culled
   // by the effect's copy mask or reading every copy everywhere.
   std::vector<Rgba> render(const Placement& placement, int look, float blur, int order, bool cull, bool turnGiven) {
-    EXPECT_TRUE(target_.create(kWidth, kHeight, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
     cloneweave::CopyTable table;
     for (std::size_t k = 0; k < kCopies; ++k) {
       table.layer[k] = static_cast<float>(k % kLayers);
@@ -168,16 +171,27 @@ class TrailCullingTest : public gl_test::GlTest {
     values.order = order;
     values.time = 2.5f;
     values.texel = {1.0f / kWidth, 1.0f / kHeight};
+    return drawTrail(history_, occupancy_, values, table, kCopies, cull);
+  }
+
+  // The trail pass over `history` at its size, with the effect's own uniform sending,
+  // culled by the copy mask made from `occupancy` or reading every copy everywhere.
+  std::vector<Rgba> drawTrail(const fx::LayeredFrameStore& history, const fx::LayeredFrameStore& occupancy,
+                              const cloneweave::FrameValues& values, const cloneweave::CopyTable& table, int copies,
+                              bool cull) {
+    EXPECT_TRUE(target_.create(history.width(), history.height(), GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
     if (cull) {
-      EXPECT_TRUE(mask_.draw(drawState_, occupancy_.texture(), kTilesX, kTilesY, values, table, kCopies));
+      fx::glProcs.glBindVertexArray(drawState_.vertexArray());
+      EXPECT_TRUE(
+          mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table, copies));
     }
     program_->use();
     uniforms_.locate(*program_);
     fx::setUniform(uniforms_.hist, 0);
     fx::setUniform(uniforms_.copyMask, 1);
-    uniforms_.send(values, table, kCopies, cull);
+    uniforms_.send(values, table, copies, cull);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, cull ? mask_.texture() : 0);
-    testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history_.texture());
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history.texture());
     std::vector<Rgba> pixels = testing_support::drawFullscreen(*program_, target_);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, 0);
@@ -231,13 +245,10 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
           const bool turnGiven = (look + order) % 2 == 0;
           const std::vector<Rgba> full = render(placement, look, blur, order, false, turnGiven);
           const std::vector<Rgba> culled = render(placement, look, blur, order, true, turnGiven);
-          int differing = 0, drawn = 0;
-          for (std::size_t i = 0; i < full.size(); ++i) {
-            differing += full[i] != culled[i] ? 1 : 0;
-            drawn += full[i][3] > 0.0f ? 1 : 0;
-          }
-          EXPECT_EQ(differing, 0) << placement.name << " look " << look << " blur " << blur << " order " << order;
-          EXPECT_GT(drawn, 0) << placement.name << " look " << look;
+          EXPECT_TRUE(testing_support::texelsMatch(culled, full))
+              << placement.name << " look " << look << " blur " << blur << " order " << order;
+          EXPECT_TRUE(std::any_of(full.begin(), full.end(), [](const Rgba& t) { return t[3] > 0.0f; }))
+              << placement.name << " look " << look;
         }
       }
     }

@@ -17,6 +17,7 @@
 #include "fx/gl/uniforms.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/glsl_probe.h"
+#include "tests/support/texel_comparison.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ TEST_F(TrailProgramTest, TexelsOfAlphaUpTo0002ContributeNothing) {
   s.copies = 1;
   const std::vector<Rgba> texels = render(s, GL_RGBA32F);
   const std::vector<Rgba> expected = kept(layer, {false, true});
-  for (std::size_t t = 0; t < texels.size(); ++t) EXPECT_TRUE(rgbaNear(texels[t], expected[t], 1e-6f)) << t;
+  EXPECT_TRUE(testing_support::texelsMatch(texels, expected, 1e-6f));
 }
 
 TEST_F(TrailProgramTest, TheFaintestByteAlphaIsKeptAndColourWithoutAlphaDropped) {
@@ -342,7 +343,7 @@ TEST_F(TrailProgramTest, TheFaintestByteAlphaIsKeptAndColourWithoutAlphaDropped)
   s.copies = 1;
   const std::vector<Rgba> texels = render(s, GL_RGBA32F);
   const std::vector<Rgba> expected = kept(layer, {false, true});
-  for (std::size_t t = 0; t < texels.size(); ++t) EXPECT_TRUE(rgbaNear(texels[t], expected[t], 1e-6f)) << t;
+  EXPECT_TRUE(testing_support::texelsMatch(texels, expected, 1e-6f));
 }
 
 // "Glow Outline": alpha becomes the length of the matte's gradient over +-1.5 texels,

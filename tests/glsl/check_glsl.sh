@@ -65,7 +65,7 @@ for f in "$common_file" "$vertex_file" "$look_file"; do
         exit 1
     fi
 done
-common='' look='' vertex='' text=''
+common='' look='' vertex='' text='' variant=''
 read_text common "$common_file"
 read_text look "$look_file"
 
@@ -120,7 +120,15 @@ for prog in capture trail final; do
     read_text text "$rel"
     expand_include text "$text" "//#include look" "$look"
     expand_include text "$text" "//#include common" "$common"
-    compile "$rel" frag "$text"
+    if [[ $prog == final ]]; then
+        # One program per front copy mode, the mode defined at its own marker.
+        for front in 0 1 2; do
+            expand_include variant "$text" "//#include front copy" "#define FRONT_COPY $front"
+            compile "$rel (front copy $front)" frag "$variant"
+        done
+    else
+        compile "$rel" frag "$text"
+    fi
 done
 
 echo "$passed passed, $failed failed"

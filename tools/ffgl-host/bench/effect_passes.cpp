@@ -77,13 +77,16 @@ std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, co
   passes->captureUniforms_.locate(passes->captureProgram_);
   passes->trailUniforms_.locate(passes->trailProgram_);
   passes->finalUniforms_.locate(passes->finalProgram_);
-  fx::glProcs.glGenVertexArrays(1, &passes->vertexArray_);
   if (!passes->copyMask_.build() || !passes->drawState_.createObjects()) {
     error = "the effect's copy mask does not build";
     return nullptr;
   }
   return passes;
 }
+
+// The passes are timed one at a time between whole plugin frames, which put the
+// host's vertex array back, so each binds the draw state's own first.
+void EffectPasses::bindVertexArray() const { fx::glProcs.glBindVertexArray(drawState_.vertexArray()); }
 
 EffectPasses::~EffectPasses() {
   captureProgram_.release();
@@ -92,10 +95,10 @@ EffectPasses::~EffectPasses() {
   fullReadProgram_.release();
   copyMask_.release();
   drawState_.releaseObjects();
-  fx::glProcs.glDeleteVertexArrays(1, &vertexArray_);
 }
 
 void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& settings) const {
+  bindVertexArray();
   scene.bindHistoryTarget();
   captureProgram_.use();
   bindTexture(0, GL_TEXTURE_2D, scene.input());
@@ -105,11 +108,11 @@ void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& s
   fx::setUniform(u.matte, optionIndex(settings.subjectKey));
   fx::setUniform(u.thr, settings.keyThreshold);
   fx::setUniform(u.soft, settings.keySoftness);
-  fx::glProcs.glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  drawState_.drawFullscreenTriangle();
 }
 
 void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {
+  bindVertexArray();
   const CostModel& model = scene.model();
   copyMask_.draw(drawState_, scene.occupancyArray(), cloneweave::occupancyTiles(model.historyWidth),
                  cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies);
@@ -120,22 +123,22 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout
   fx::setUniform(trailUniforms_.hist, 0);
   fx::setUniform(trailUniforms_.copyMask, 1);
   trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
-  fx::glProcs.glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  drawState_.drawFullscreenTriangle();
 }
 
 void EffectPasses::drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const {
+  bindVertexArray();
   scene.bindHistoryTarget();
   fullReadProgram_.use();
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
   fx::setUniform(fullReadUniforms_.hist, 0);
   fullReadUniforms_.send(layout.values, layout.table, layout.drawnCopies, false);
-  fx::glProcs.glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  drawState_.drawFullscreenTriangle();
 }
 
 void EffectPasses::drawFinal(const BenchFloors& scene, const EffectSettings& settings,
                              const FrameLayout& layout) const {
+  bindVertexArray();
   scene.output().bind();
   finalProgram_.use();
   bindTexture(0, GL_TEXTURE_2D, scene.input());
@@ -150,15 +153,13 @@ void EffectPasses::drawFinal(const BenchFloors& scene, const EffectSettings& set
   fx::setUniform(u.soft, settings.keySoftness);
   fx::setUniform(u.bg, optionIndex(settings.background));
   fx::setUniform(u.bgColor, settings.backgroundColor[0], settings.backgroundColor[1], settings.backgroundColor[2]);
-  fx::setUniform(u.front, optionIndex(settings.frontCopy));
   fx::setUniform(u.look, values.look);
   fx::setUniform(u.tint, values.tint[0], values.tint[1], values.tint[2]);
   fx::setUniform(u.time, values.time);
   fx::setUniform(u.oldestFront, values.order);
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, settings.mix);
-  fx::glProcs.glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  drawState_.drawFullscreenTriangle();
   bindTexture(1, GL_TEXTURE_2D, 0);
   fx::glProcs.glActiveTexture(GL_TEXTURE0);
 }

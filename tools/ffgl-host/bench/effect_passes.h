@@ -51,6 +51,7 @@ class EffectPasses {
   EffectPasses() = default;
   static std::unique_ptr<EffectPasses> build(const std::string& capture, const std::string& trail,
                                              const std::string& final, std::string& error);
+  void bindVertexArray() const;
 
   fx::ShaderProgram captureProgram_;
   fx::ShaderProgram trailProgram_;
@@ -60,8 +61,8 @@ class EffectPasses {
   cloneweave::TrailUniforms trailUniforms_{};
   cloneweave::TrailUniforms fullReadUniforms_{};
   cloneweave::FinalUniforms finalUniforms_{};
-  GLuint vertexArray_ = 0;
-  // The trail pass's copy mask, drawn for each frame's layout as the effect draws it.
+  // The trail pass's copy mask, drawn for each frame's layout as the effect draws it;
+  // the draw state's vertex array serves every pass.
   mutable cloneweave::CopyMask copyMask_;
   mutable fx::DrawState drawState_;
 };
