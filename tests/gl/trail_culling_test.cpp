@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "effects/cloneweave/copy_layout.h"
 #include "effects/cloneweave/copy_mask.h"
+#include "effects/cloneweave/frame_history.h"
+#include "effects/cloneweave/history_sizing.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/trail.glsl.h"
@@ -251,6 +254,115 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
               << placement.name << " look " << look;
         }
       }
+    }
+  }
+}
+
+// Growth of a ring that has already wrapped, with the trail culled: every kept frame
+// has to arrive in its new layer together with its own occupancy. A kept frame given
+// another frame's tiles is culled where its subject is.
+class RingGrowthCullingTest : public TrailCullingTest {
+ protected:
+  void TearDown() override {
+    ring_.release();
+    TrailCullingTest::TearDown();
+  }
+
+  // Frame f: a 10-texel square in a cell of its own on a grid of 8 x 3 cells, 20 and
+  // 30 texels apart, far enough that no two frames' occupancies cover each other's square.
+  static std::vector<Rgba> framePicture(int f) {
+    std::vector<Rgba> texels(static_cast<std::size_t>(kWidth) * kHeight, Rgba{0, 0, 0, 0});
+    const int cell = f % 24, left = (cell % 8) * 20 + 5, bottom = (cell / 8) * 30 + 10;
+    const Rgba colour = testing_support::rgbaBytes(40 + f * 73 % 200, 40 + f * 151 % 200, 40 + f * 29 % 200, 255);
+    for (int y = bottom; y < bottom + 10; ++y) {
+      for (int x = left; x < left + 10; ++x) texels[static_cast<std::size_t>(y * kWidth + x)] = colour;
+    }
+    return texels;
+  }
+
+  static cloneweave::HistorySizing sizingFor(float copies, float delay) {
+    cloneweave::SizingInputs inputs;
+    inputs.outputWidth = kWidth;
+    inputs.outputHeight = kHeight;
+    inputs.copies = copies;
+    inputs.delay = delay;
+    return cloneweave::computeHistorySizing(inputs);
+  }
+
+  // The effect's sizing step: the ring as the settings want it, grown or made anew.
+  void sizeRing(const cloneweave::HistorySizing& sizing) {
+    cloneweave::StoreShape shape;
+    if (ring_.store().texture() != 0) shape = {ring_.store().width(), ring_.store().height(), ring_.store().layers()};
+    const cloneweave::RingPlan plan = cloneweave::planRing(sizing, shape);
+    if (plan.action == cloneweave::RingAction::Grow) ring_.grow(plan.layers, 0);
+    if (plan.action == cloneweave::RingAction::Allocate) ring_.allocate(plan.width, plan.height, plan.layers);
+    ASSERT_EQ(ring_.layers(), sizing.requiredCapacity);
+    ASSERT_NE(ring_.occupancy().texture(), 0u);
+  }
+
+  // A capture as the effect makes one: the frame into the next layer, then its occupancy.
+  void capture(int f) {
+    const int layer = ring_.advance();
+    ASSERT_TRUE(testing_support::uploadLayer(ring_.store(), layer, framePicture(f)));
+    fx::glProcs.glBindVertexArray(drawState_.vertexArray());
+    ASSERT_TRUE(pass_.record(drawState_, ring_.store().texture(), ring_.occupancy(), layer));
+  }
+
+  // This frame's trail as the effect lays out the copies over the ring.
+  std::vector<Rgba> ringTrail(const cloneweave::HistorySizing& sizing, bool cull) {
+    cloneweave::FrameValueInputs valueInputs;
+    valueInputs.spacing = 0.03f;
+    valueInputs.outputWidth = kWidth;
+    valueInputs.outputHeight = kHeight;
+    valueInputs.historyWidth = kWidth;
+    valueInputs.historyHeight = kHeight;
+    const cloneweave::FrameValues values = cloneweave::computeFrameValues(valueInputs);
+    cloneweave::CopyInputs copyInputs;
+    copyInputs.copyCount = sizing.copyCount;
+    copyInputs.copyStride = cloneweave::copyStrideForLayers(sizing, ring_.layers());
+    copyInputs.ring = ring_.position();
+    copyInputs.layers = ring_.layers();
+    const cloneweave::CopyTable table = cloneweave::computeCopyTable(values, copyInputs);
+    const int copies = cloneweave::drawnCopyCount(sizing.copyCount, ring_.count());
+    return drawTrail(ring_.store(), ring_.occupancy(), values, table, copies, cull);
+  }
+
+  cloneweave::FrameHistory ring_;
+};
+
+// "Copies" or "Delay" raised once the 16-layer ring has overwritten its oldest
+// layers, with the newest frame in a middle layer, so that growth moves every kept
+// frame to another layer index than it had.
+TEST_F(RingGrowthCullingTest, AfterGrowingAWrappedRingTheCulledTrailIsTheFullRead) {
+  const struct {
+    const char* name;
+    float copiesBefore, delayBefore;
+    float copiesAfter, delayAfter;
+    int capturesBefore;
+  } cases[] = {
+      {"Copies 6 to 12", 6.0f, 0.067f, 12.0f, 0.067f, 21},
+      {"Delay 0.067 to 0.2", 6.0f, 0.067f, 6.0f, 0.2f, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ring_.release();
+    const cloneweave::HistorySizing before = sizingFor(c.copiesBefore, c.delayBefore);
+    int f = 0;
+    for (; f < c.capturesBefore; ++f) {
+      sizeRing(before);
+      capture(f);
+    }
+    ASSERT_EQ(ring_.layers(), 16);
+    ASSERT_NE(ring_.position().writeIndex, 15) << "growth would keep every frame in its layer";
+
+    const cloneweave::HistorySizing after = sizingFor(c.copiesAfter, c.delayAfter);
+    ASSERT_GT(after.requiredCapacity, 16);
+    for (int frame = 0; frame < 3; ++frame, ++f) {
+      sizeRing(after);
+      capture(f);
+      const std::vector<Rgba> full = ringTrail(after, false);
+      EXPECT_TRUE(testing_support::texelsMatch(ringTrail(after, true), full)) << "frame " << frame << " after the growth";
+      EXPECT_TRUE(std::any_of(full.begin(), full.end(), [](const Rgba& t) { return t[3] > 0.0f; }));
     }
   }
 }
