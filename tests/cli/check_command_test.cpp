@@ -117,7 +117,10 @@ TEST(CheckCommand, EndsWithinTheTimeBudgetAndSaysWhatWasCutShort) {
             {{"ORVAN_FIXED_DT", "0.0333333"}});
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_TRUE(has(result.out, "INFO  cut short: 1 of 500 frames per run")) << result.out;
-  EXPECT_TRUE(has(result.out, "INFO  not drawn: the time budget (--seconds) was spent")) << result.out;
+  // Whether one host state still fits depends on the machine; 100,000 never do.
+  EXPECT_TRUE(has(result.out, " of 100000 host states in the ") ||
+              has(result.out, "INFO  not drawn: the time budget (--seconds) was spent"))
+      << result.out;
 }
 
 TEST(CheckCommand, EndsARunThatAPluginHangsAndLeavesItsFiles) {
