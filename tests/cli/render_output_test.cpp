@@ -259,5 +259,42 @@ TEST(Sheet, LaysTheTenLooksOutInFiveColumnsAndTwoRows) {
   EXPECT_LT(facts.height, 3 * 36 + 40);
 }
 
+// The sheet a VJ is shown for an opaque clip, made by one command: the six keys on the
+// performer over studio green. The default key takes the clip's alpha, so on an
+// opaque clip the whole picture is the subject and the live picture covers every
+// clone: its cell is the input, as "Whole Picture"'s is. "Green Screen" separates
+// the performer, and its clones show.
+TEST(Sheet, TakesAnyOptionParameterByName) {
+  TemporaryFolder folder;
+  const std::string sheet = folder.file("keys.png");
+  constexpr int kCellWidth = 64, kCellHeight = 36;
+  const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"sheet", "--what", "Subject Key", "--green-screen", "--out",
+                                                            sheet, "--size", "64x36", "--frame", "2"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("sheet of 6 \"Subject Key\" options"), std::string::npos) << result.err;
+  const RgbPicture picture = decodePicture(sheet);
+  // Five columns and two rows of cells, each under its label strip, with equal gaps
+  // between and around them.
+  const int gap = (picture.width - 5 * kCellWidth) / 6;
+  const int pitchY = (picture.height - gap) / 2;
+  ASSERT_GT(gap, 0);
+  ASSERT_EQ(picture.width, 5 * (kCellWidth + gap) + gap);
+  ASSERT_EQ(picture.height, 2 * pitchY + gap);
+  auto cellDifferences = [&](int a, int b) {
+    int differing = 0;
+    for (int y = 0; y < kCellHeight; ++y) {
+      for (int x = 0; x < kCellWidth; ++x) {
+        auto at = [&](int cell) {
+          return picture.at(gap + cell % 5 * (kCellWidth + gap) + x, (cell / 5 + 1) * pitchY - kCellHeight + y);
+        };
+        differing += at(a) != at(b) ? 1 : 0;
+      }
+    }
+    return differing;
+  };
+  EXPECT_EQ(cellDifferences(0, 5), 0) << "\"Input Alpha (keyed)\" against \"Whole Picture\"";
+  EXPECT_GT(cellDifferences(0, 3), kCellWidth * kCellHeight / 20) << "\"Green Screen\" shows no clones";
+}
+
 }  // namespace
 }  // namespace cli_testing
