@@ -60,6 +60,22 @@ Install
 Requirements
   A 64-bit FFGL 2.x host and an OpenGL 4.1 graphics driver. The DLL needs no
   runtime or redistributable package: it uses only DLLs that ship with Windows.
+
+First steps
+  On an ordinary clip the defaults show the clip unchanged. That is not a
+  fault: "Subject Key" starts at "Input Alpha (keyed)", which takes the
+  performer from the clip's transparency. A clip without any is performer
+  everywhere, so the live picture in front covers every clone. On an opaque
+  clip pick one of these:
+    "Subject Key" "Bright Subject"  a lit performer before a darker background
+    "Subject Key" "Dark Subject"    a dark figure before a bright background
+    "Subject Key" "Green Screen"    a performer on a green screen
+                                    ("Blue Screen" for a blue one)
+    "Front Copy" "Hidden"           keep the whole picture: the live picture
+                                    steps aside and its delayed copies show
+  then move "Key Threshold" until only the performer leaves clones, and
+  "Key Softness" for a softer edge. A clip with transparency of its own, or
+  a layer keyed before the effect, works as it is.
 EOF
 
 cat >"$linux_dir/INSTALL.txt" <<EOF
@@ -72,6 +88,22 @@ Install
 Requirements
   A 64-bit FFGL 2.x host and an OpenGL 4.1 core context (Mesa or a vendor
   driver). The module needs only the C and C++ runtimes and libGL/libOpenGL.
+
+First steps
+  On an ordinary clip the defaults show the clip unchanged. That is not a
+  fault: "Subject Key" starts at "Input Alpha (keyed)", which takes the
+  performer from the clip's transparency. A clip without any is performer
+  everywhere, so the live picture in front covers every clone. On an opaque
+  clip pick one of these:
+    "Subject Key" "Bright Subject"  a lit performer before a darker background
+    "Subject Key" "Dark Subject"    a dark figure before a bright background
+    "Subject Key" "Green Screen"    a performer on a green screen
+                                    ("Blue Screen" for a blue one)
+    "Front Copy" "Hidden"           keep the whole picture: the live picture
+                                    steps aside and its delayed copies show
+  then move "Key Threshold" until only the performer leaves clones, and
+  "Key Softness" for a softer edge. A clip with transparency of its own, or
+  a layer keyed before the effect, works as it is.
 EOF
 
 (cd "$dist" && python3 -m zipfile -c "$(basename "$windows_dir").zip" "$(basename "$windows_dir")" &&
