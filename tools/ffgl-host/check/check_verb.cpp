@@ -57,7 +57,9 @@ constexpr double kDefaultSeconds = 45.0;
 constexpr double kHangSeconds = 15.0;
 // What each stage may take of the budget left when it starts.
 constexpr double kDescribeShare = 0.5;
-constexpr double kCallsShare = 0.4;
+// A child process per call costs more on some systems (a few tenths of a second
+// under Wine), so the calls get the larger share.
+constexpr double kCallsShare = 0.6;
 constexpr double kContractFramesShare = 0.9;
 constexpr double kStrictFramesShare = 0.3;
 constexpr double kStaleCallsShare = kCallsShare;
@@ -138,6 +140,7 @@ bool describesSafely(const std::string& modulePath, const TimeBudget& budget, Ch
 // --isolated MODULE WORDS...`, saying its lines on the output stream.
 int serveIsolated(const std::vector<std::string>& arguments) {
   if (arguments.size() < 2) return kExitUsage;
+  endChildOnCrash();
   IsolatedRequest request{arguments[1], {arguments.begin() + 2, arguments.end()}};
   serveIsolatedRequest(request, false, [](const std::string& line) {
     std::printf("%s%s\n", kSaidPrefix, line.c_str());

@@ -393,6 +393,12 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
     for (std::string& word : targetWords(targets)) request.words.push_back(std::move(word));
     if (instance.stale) request.words.push_back(hex(instance.stale));
     const IsolatedResult run = runIsolated(request, timeout);
+    // A call that ran out of what the budget had left has not shown that it hangs.
+    if (run.end == IsolatedResult::End::TimedOut && timeout < kProbeTimeoutMilliseconds) {
+      report.add(Outcome::Information, "cut short at " + codeLabel(spec) + ": the time budget (--seconds) ran out "
+                                           "during the call");
+      break;
+    }
     ++calls;
     const ProbeVerdict verdict = judge(spec, answerOf(spec, targets), run, timeout);
     if (verdict.outcome != Outcome::Pass) {

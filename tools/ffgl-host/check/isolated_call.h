@@ -42,6 +42,11 @@ IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMillisecon
 // instance address the checker had is one the child can use as it stands.
 void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say);
 
+// In a child started as a new run of the program: a crash ends the process at once
+// with the exception's code, for the parent to name, instead of waiting on a
+// debugger or an error dialog.
+void endChildOnCrash();
+
 // The hidden verb a Windows child is started with: `check --isolated MODULE WORDS...`.
 constexpr const char* kIsolatedOption = "--isolated";
 // Lines the child says start with this, to tell them from what the plugin prints.

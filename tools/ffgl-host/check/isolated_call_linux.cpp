@@ -71,6 +71,9 @@ bool collect(int sayDescriptor, int printDescriptor, int timeoutMilliseconds, Is
 
 }  // namespace
 
+// A forked child already dies of its crash's signal (runChild restores them).
+void endChildOnCrash() {}
+
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
   int say[2], print[2];

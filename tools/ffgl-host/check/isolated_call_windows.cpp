@@ -69,25 +69,38 @@ void sortOutput(const std::string& output, IsolatedResult& result) {
   }
 }
 
-// The pipe is read on a thread of its own, so that a child that fills it never
-// waits on a parent that waits on the child.
-struct PipeReader {
-  static constexpr std::size_t kMostPrinted = 64 * 1024;
-  HANDLE pipe;
-  std::string output;
-
-  static DWORD WINAPI run(void* self) {
-    auto& reader = *static_cast<PipeReader*>(self);
+// Moves whatever the pipe holds now into `output`, without waiting for more;
+// false once the pipe is broken (every writer gone).
+bool drain(HANDLE pipe, std::string& output) {
+  constexpr std::size_t kMostPrinted = 64 * 1024;
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
+    if (available == 0) return true;
     char buffer[4096];
     DWORD n = 0;
-    while (ReadFile(reader.pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
-      if (reader.output.size() < kMostPrinted) reader.output.append(buffer, n);
-    }
-    return 0;
+    if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr)) return false;
+    if (output.size() < kMostPrinted) output.append(buffer, n);
   }
-};
+}
+
+LONG WINAPI endOnCrash(EXCEPTION_POINTERS* exception) {
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Waits at most this long for a child that was told to end: a debugger attached
+// by the system can keep it.
+constexpr DWORD kEndingMilliseconds = 3000;
+constexpr DWORD kPollMilliseconds = 5;
 
 }  // namespace
+
+void endChildOnCrash() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  SetUnhandledExceptionFilter(endOnCrash);
+}
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
@@ -121,24 +134,33 @@ IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMillisecon
     return result;
   }
 
-  PipeReader reader{readEnd, {}};
-  const HANDLE readerThread = CreateThread(nullptr, 0, &PipeReader::run, &reader, 0, nullptr);
-  const DWORD waited = WaitForSingleObject(child.hProcess, static_cast<DWORD>(timeoutMilliseconds));
+  // The pipe is read while the child runs, so that a child that fills it never
+  // waits on a parent that waits on the child; once the child has ended, what is
+  // left is taken without waiting for the pipe's end, which a process that
+  // inherited it (a debugger) may hold open.
+  std::string output;
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMilliseconds);
+  DWORD waited = WAIT_TIMEOUT;
+  while (drain(readEnd, output)) {
+    waited = WaitForSingleObject(child.hProcess, kPollMilliseconds);
+    if (waited == WAIT_OBJECT_0 || GetTickCount64() >= deadline) break;
+  }
+  if (waited != WAIT_OBJECT_0) {  // the pipe broke first: the child is ending
+    const ULONGLONG now = GetTickCount64();
+    waited = WaitForSingleObject(child.hProcess, now < deadline ? static_cast<DWORD>(deadline - now) : 0);
+  }
   if (waited != WAIT_OBJECT_0) {
     TerminateProcess(child.hProcess, 1);
-    WaitForSingleObject(child.hProcess, INFINITE);
+    WaitForSingleObject(child.hProcess, kEndingMilliseconds);
   }
+  drain(readEnd, output);
   DWORD exitCode = 0;
   GetExitCodeProcess(child.hProcess, &exitCode);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
-  if (readerThread) {
-    WaitForSingleObject(readerThread, INFINITE);
-    CloseHandle(readerThread);
-  }
   CloseHandle(readEnd);
 
-  sortOutput(reader.output, result);
+  sortOutput(output, result);
   if (waited != WAIT_OBJECT_0) {
     result.end = IsolatedResult::End::TimedOut;
   } else if (exitCode == 0) {
