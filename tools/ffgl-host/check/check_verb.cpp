@@ -40,7 +40,7 @@ constexpr const char* kUsage =
     "  the pixels of a clean twin and the host's own values handed back.\n"
     "\n"
     "  --strict      also check the stricter bar; its failures then fail the run\n"
-    "  --seconds S   the time budget of the whole run (default 45); a slow plugin gets\n"
+    "  --seconds S   the time budget of the whole run (default 40); a slow plugin gets\n"
     "                fewer frames or host states, and the report says what was cut short\n"
     "  --junit FILE  also write the findings as JUnit XML (one test case per check)\n"
     "  --json FILE   also write the findings as JSON\n"
@@ -51,7 +51,7 @@ constexpr const char* kUsage =
     "  --verbose     list every code's answer, not only the ones at fault\n"
     "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
-constexpr double kDefaultSeconds = 45.0;
+constexpr double kDefaultSeconds = 40.0;
 // A frame already under way when the budget is spent may finish; one that takes
 // longer than this past the budget has hung the checker.
 constexpr double kHangSeconds = 15.0;
