@@ -109,5 +109,7 @@ EOF
 (cd "$dist" && python3 -m zipfile -c "$(basename "$windows_dir").zip" "$(basename "$windows_dir")" &&
   tar -czf "$(basename "$linux_dir").tar.gz" "$(basename "$linux_dir")")
 
+bash "$root/tools/release_ffgl_host.sh" "$dist" windows:"$root/build/windows" linux:"$root/build/linux-dist"
+
 echo "== dist/"
 (cd "$dist" && find . -type f | sort | while read -r file; do printf '  %-60s %8d bytes\n' "$file" "$(stat -c %s "$file")"; done)
