@@ -2,9 +2,15 @@
 # The Windows DLL as users download it: cross-built with MinGW-w64, checked for its
 # imports and exports, then loaded by the Windows build of ffgl-host in a real
 # Windows loader (Wine) on a WGL OpenGL 4.1 core context, and compared with the
-# Linux module rendering the same scenario.
-#   tests/windows/run_wine_tests.sh [LINUX_BUILD_DIR]   (default build/release)
-# The Linux build dir must hold, or be configurable to build, ffgl-host and the module.
+# Linux module rendering the same scenario. Then ffgl-host as plugin authors download
+# it: the Windows package's `ffgl-host.exe check` on the plugin's DLL and on the
+# package's minimal effects must give the verdicts the Linux program gives on the
+# Linux builds of the same modules.
+#   tests/windows/run_wine_tests.sh [LINUX_BUILD_DIR [WINDOWS_BUILD_DIR]]
+#     (default build/release and build/windows)
+# The Linux build dir must hold, or be configurable to build, ffgl-host and the modules.
+# The Wine prefix lives in the Windows build dir, so that two runs on two build dirs
+# never share (or stop) each other's Wine server.
 set -euo pipefail
 export LC_ALL=C
 
@@ -14,11 +20,17 @@ here=$root/tests/windows
 # in a non-default direction, with drift and blur so that time and mipmaps count.
 scenario=(--frames 30 --size 160x90 --set "Look=Neon Rainbow" --set Direction=Diagonal
   --set "Subject Key=Bright Subject" --set Copies=8 --set Float=0.3 --set "Blur Older=0.4")
+# The modules check runs on in both systems: the plugin, then minimal effects that
+# pass, leak the read framebuffer, answer an unreadable pointer and crash. Starting a
+# process under Wine takes a good part of a second, so the time budget is set wide
+# enough that no run is cut short on either side.
+check_modules=(OrvanCloneweave minimal_effect minimal_effect_leaky minimal_effect_bad_pointer minimal_effect_crashing)
+check_options=(--seconds 120)
 
 # Run inside xvfb-run: everything that needs Wine and a display.
 if [ "${1:-}" = "--in-display" ]; then
   shift
-  results=$1 work=$2 win_build=$3
+  results=$1 work=$2 win_build=$3 package=$4
   record() { echo "$1" >>"$results"; echo "$1 $2"; }
   # Wine keeps its server and services running after the last program; stopping it
   # here lets xvfb-run end.
@@ -56,13 +68,25 @@ if [ "${1:-}" = "--in-display" ]; then
   else
     record FAIL "Windows run of the scenario"
   fi
+
+  echo "== the package's ffgl-host.exe check on the plugin's DLL and the minimal effects"
+  for name in "${check_modules[@]}"; do
+    module=$package/examples/$name.dll
+    [ "$name" = OrvanCloneweave ] && module=$win_build/$name.dll
+    check_started=$SECONDS
+    status=0
+    run "$package/ffgl-host.exe" check "$(winepath -w "$module")" "${check_options[@]}" \
+      >"$work/check-windows/$name.txt" 2>"$work/check-windows/$name.err" || status=$?
+    echo "$status" >"$work/check-windows/$name.rc"
+    echo "  $name: exit code $status, $((SECONDS - check_started)) s"
+  done
   exit 0
 fi
 
 linux_build=$(realpath -m "${1:-$root/build/release}")
-win_build=$root/build/windows
+win_build=$(realpath -m "${2:-$root/build/windows}")
 work=$win_build/wine-test-output
-export WINEPREFIX=$root/build/wine-prefix
+export WINEPREFIX=$win_build/wine-prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Deterministic frame steps, read by the plugin in both processes (Wine passes the
@@ -88,7 +112,7 @@ install_missing() {
 install_missing g++-mingw-w64-x86-64 nlohmann-json3-dev wine wine64 xvfb xauth python3 libgl1-mesa-dri
 
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/check-linux" "$work/check-windows"
 results=$work/results.txt
 : >"$results"
 record() { echo "$1" >>"$results"; echo "$1 $2"; }
@@ -97,6 +121,11 @@ echo "== cross-building the Windows DLL, ffgl-host.exe and the checks"
 cmake -S "$root" -B "$win_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DORVAN_TESTS=OFF -DORVAN_WERROR=ON >/dev/null
 cmake --build "$win_build" -j"$(nproc)" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+
+echo "== the ffgl-host package for plugin authors, unpacked as a user unpacks it"
+bash "$root/tools/release_ffgl_host.sh" "$work/dist" windows:"$win_build" >>"$work/build.log"
+python3 -m zipfile -e "$work"/dist/ffgl-host-*-windows-x64.zip "$work/package"
+package=$(echo "$work"/package/ffgl-host-*-windows-x64)
 
 echo "== imports and exports"
 dll=$win_build/OrvanCloneweave.dll
@@ -112,12 +141,14 @@ if "$objdump" -f "$dll" | grep -q 'file format pei-x86-64'; then
 else
   record FAIL "OrvanCloneweave.dll is not a 64-bit PE module"
 fi
-foreign=$(imports_of "$dll" | grep -Ev "$system_dll" || true)
-if [ -z "$foreign" ]; then
-  record ok "the DLL imports only $(imports_of "$dll" | tr '\n' ' ')"
-else
-  record FAIL "the DLL imports non-system DLLs: $foreign"
-fi
+for module in "$dll" "$package"/examples/*.dll; do
+  foreign=$(imports_of "$module" | grep -Ev "$system_dll" || true)
+  if [ -z "$foreign" ]; then
+    record ok "$(basename "$module") imports only $(imports_of "$module" | tr '\n' ' ')"
+  else
+    record FAIL "$(basename "$module") imports non-system DLLs: $foreign"
+  fi
+done
 exports=$("$objdump" -p "$dll" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[ *[0-9]+\] / {print $NF}' | sort |
   tr '\n' ' ')
 if [ "$exports" = "SetLogCallback plugMain " ]; then
@@ -125,7 +156,7 @@ if [ "$exports" = "SetLogCallback plugMain " ]; then
 else
   record FAIL "the DLL exports: $exports"
 fi
-for program in "$win_build/ffgl-host.exe" "$win_build/tests/windows/gl_loader_check.exe"; do
+for program in "$package/ffgl-host.exe" "$win_build/tests/windows/gl_loader_check.exe"; do
   foreign=$(imports_of "$program" | grep -Ev "$host_dll" || true)
   if [ -z "$foreign" ]; then
     record ok "$(basename "$program") needs no runtime DLLs"
@@ -134,15 +165,23 @@ for program in "$win_build/ffgl-host.exe" "$win_build/tests/windows/gl_loader_ch
   fi
 done
 
-echo "== the Linux reference: ffgl-host info and the scenario on the .so"
+echo "== the Linux reference: ffgl-host info, the scenario and check's verdicts on the .so modules"
 [ -f "$linux_build/CMakeCache.txt" ] ||
   cmake -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DORVAN_WERROR=ON >/dev/null
-cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave >>"$work/build.log"
+cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave check_examples >>"$work/build.log"
 "$linux_build/ffgl-host" info >"$work/info-linux.txt"
 "$linux_build/ffgl-host" snapshot --out "$work/linux.pam" --input-out "$work/input.pam" "${scenario[@]}"
+for name in "${check_modules[@]}"; do
+  module=$linux_build/tests/check/$name.so
+  [ "$name" = OrvanCloneweave ] && module=$linux_build/$name.so
+  status=0
+  "$linux_build/ffgl-host" check "$module" "${check_options[@]}" >"$work/check-linux/$name.txt" \
+    2>"$work/check-linux/$name.err" || status=$?
+  echo "$status" >"$work/check-linux/$name.rc"
+done
 
 wine_started=$SECONDS
-xvfb-run -a -s "-screen 0 640x480x24" bash "$0" --in-display "$results" "$work" "$win_build" ||
+xvfb-run -a -s "-screen 0 640x480x24" bash "$0" --in-display "$results" "$work" "$win_build" "$package" ||
   record FAIL "the Wine session ended early"
 echo "(Wine part: $((SECONDS - wine_started)) s)"
 
@@ -153,6 +192,15 @@ if [ -f "$work/windows.pam" ] && python3 "$here/compare_pictures.py" "$work/wind
 else
   record FAIL "Windows and Linux renders disagree, or match the input"
 fi
+
+echo "== check's verdicts: the Windows package under Wine against Linux"
+for name in "${check_modules[@]}"; do
+  if alike=$(python3 "$here/compare_check_verdicts.py" "$work/check-linux/$name" "$work/check-windows/$name"); then
+    record ok "check $alike"
+  else
+    record FAIL "check $alike"
+  fi
+done
 
 passed=$(grep -c '^ok$' "$results" || true)
 failed=$(grep -c '^FAIL$' "$results" || true)
