@@ -18,9 +18,12 @@
 //   SDK_STYLE_BAD_SHADER   an effect whose shader the GL rejects (mix with a bool
 //                          selector, not valid GLSL 4.10), so it cannot instantiate
 //   SDK_STYLE_HANGS        an effect whose first frame never returns
+//   SDK_STYLE_THROWS       an effect that lets an exception out of code 42, so the
+//                          C++ runtime prints its complaint and aborts
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 #include "ffgl/ffgl_abi.h"
@@ -266,6 +269,9 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_SET_HOSTINFO:
     case FF_CONNECT:
     case FF_DISCONNECT: return uintResult(plugin ? FF_SUCCESS : FF_FAIL);
+#if defined(SDK_STYLE_THROWS)
+    case FF_GET_THUMBNAIL: throw std::runtime_error("no thumbnail in this build");
+#endif
     case FF_GET_PLUGIN_SHORT_NAME:
     case FF_GET_PARAMETER_ELEMENT_NAME:
     case FF_GET_FILE_PARAMETER_EXTENSION: return pointerResult(nullptr);

@@ -87,19 +87,28 @@ TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
   EXPECT_TRUE(has(result.out, "WARN  parameter 0 \"Brightness Level\": code 5 answers 16 characters with no "
                               "terminating NUL"))
       << result.out;
+  // Each call gets an instance deleted just before it, so the C library meets the
+  // second delete of the same object every time.
   EXPECT_TRUE(has(result.out, "FAIL  code 19 FF_DEINSTANTIATE_GL with a deleted instance: crashes the host (SIGABRT)"))
       << result.out;
-  // The C library's own complaint stays under its call, never a line of the report.
-  for (std::size_t at = result.out.find("double free"); at != std::string::npos;
-       at = result.out.find("double free", at + 1)) {
-    EXPECT_EQ(result.out.substr(result.out.rfind('\n', at) + 1, 10), "          ") << result.out;
-  }
   // Its blending is the host's, so its pixels differ under a host's blend state;
   // the smallest failing set explains that, not the binding it also fails to keep.
   EXPECT_TRUE(has(result.out, "smallest failing set of host state items (from fresh instances):\n"
                               "          blend = true\n"))
       << result.out;
   EXPECT_TRUE(has(result.out, "each still fails with pixels that differ from the clean twin's")) << result.out;
+}
+
+TEST(CheckCommand, KeepsWhatACrashingCallPrintsUnderItsLine) {
+  const CommandResult result = check("sdk_style_throws");
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "  FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGABRT)\n"
+                              "          terminate called after throwing an instance of 'std::runtime_error'\n"
+                              "          "))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "no thumbnail in this build")) << result.out;
+  EXPECT_FALSE(has(result.out, "\nterminate called")) << result.out;
+  EXPECT_FALSE(has(result.err, "terminate called")) << result.err;
 }
 
 TEST(CheckCommand, NamesTheStateItemAnEffectLeaksOnlyUnderSomeHostStates) {

@@ -191,12 +191,8 @@ class Check {
 
     report_.section("Strict: every code with a deleted instance", Tier::Strict);
     writeFilesAsIfEndedHere();
-    if (const ffgl::FFInstanceID deleted = deletedInstance()) {
-      probeCodes(*host_->module(), host_->metadata(), ProbeInstance{deleted}, budget_.share(kStaleCallsShare),
-                 options_.verbose, report_);
-    } else {
-      report_.add(Outcome::Information, "not called: the module gave no instance to delete");
-    }
+    probeCodes(*host_->module(), host_->metadata(), ProbeInstance{[this] { return deletedInstance(); }},
+               budget_.share(kStaleCallsShare), options_.verbose, report_);
     report_.section("Strict: frames under random host GL states", Tier::Strict);
     writeFilesAsIfEndedHere();
     if (frames.picturesRepeat) {
@@ -220,8 +216,7 @@ class Check {
     writeReportFiles({options_.junitPath, options_.jsonPath}, options_.modulePath, ended, budget_.elapsed(), error);
   }
 
-  // An instance deinstantiated just before the calls that use it, so that what
-  // its memory holds then is the same on every run.
+  // An instance made and deinstantiated for one call with a deleted instance.
   ffgl::FFInstanceID deletedInstance() {
     std::string error;
     const CrashStage stage("making and deleting an instance for the calls with a deleted one");

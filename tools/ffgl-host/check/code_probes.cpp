@@ -376,7 +376,8 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
                 const ProbeInstance& instance, const TimeBudget& budget, bool verbose, CheckReport& report) {
   constexpr int kShortestTimeoutMilliseconds = 200;
   const ProbeTargets targets = findTargets(metadata);
-  const std::string label = instance.stale ? "with a deleted instance" : "with no instance";
+  const bool deleted = static_cast<bool>(instance.deleted);
+  const std::string label = deleted ? "with a deleted instance" : "with no instance";
   int calls = 0, failures = 0, skipped = 0;
   for (const CodeSpec& spec : kCodes) {
     if (!asked(spec, targets)) {
@@ -389,9 +390,12 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
       report.add(Outcome::Information, "cut short at " + codeLabel(spec) + ": the time budget (--seconds) is spent");
       break;
     }
-    IsolatedRequest request{module.path(), {"code", std::to_string(spec.code), instance.stale ? "stale" : "none"}, &module};
+    IsolatedRequest request{module.path(), {"code", std::to_string(spec.code), deleted ? "stale" : "none"}, &module};
     for (std::string& word : targetWords(targets)) request.words.push_back(std::move(word));
-    if (instance.stale) request.words.push_back(hex(instance.stale));
+    if (deleted && !(request.deleted = instance.deleted())) {
+      report.add(Outcome::Information, "stopped at " + codeLabel(spec) + ": the module gave no instance to delete");
+      break;
+    }
     const IsolatedResult run = runIsolated(request, timeout);
     // A call that ran out of what the budget had left has not shown that it hangs.
     if (run.end == IsolatedResult::End::TimedOut && timeout < kProbeTimeoutMilliseconds) {
@@ -413,10 +417,6 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
                                   (skipped ? " (code 44 not asked: no file parameter)" : "") +
                                   ": no crash, no hang, every pointer due readable");
   }
-}
-
-ffgl::FFInstanceID parseInstanceWord(const std::string& word) {
-  return reinterpret_cast<ffgl::FFInstanceID>(static_cast<std::uintptr_t>(std::strtoull(word.c_str(), nullptr, 16)));
 }
 
 }  // namespace ffgl_host

@@ -5,6 +5,7 @@
 // due is read the way a host reads it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,12 @@
 namespace ffgl_host {
 
 struct ProbeInstance {
-  // Null: calls with no instance. Otherwise an identifier the checker's module has
-  // deinstantiated; a child that is no fork of the checker makes one of its own.
-  ffgl::FFInstanceID stale = nullptr;
+  // Empty: calls with no instance. Otherwise makes an instance in the checker,
+  // deinstantiates it and returns its identifier (null when there is none), once
+  // per call and just before it, so that what the freed memory holds when the
+  // call reads it is the same on every run. A child that is no fork of the
+  // checker makes and deletes one of its own instead.
+  std::function<ffgl::FFInstanceID()> deleted;
 };
 
 void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetadata& metadata,
@@ -29,8 +33,5 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
 // In the child: one call of a "code" request, the module loaded and initialised.
 void serveCodeProbe(const hosting::PluginModule& module, const std::vector<std::string>& words,
                     ffgl::FFInstanceID instance, const SayFunction& say);
-
-// The instance address the last word of a "stale" request carries.
-ffgl::FFInstanceID parseInstanceWord(const std::string& word);
 
 }  // namespace ffgl_host

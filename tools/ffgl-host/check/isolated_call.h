@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ffgl/ffgl_abi.h"
 #include "tools/hosting/plugin_module.h"
 
 namespace ffgl_host {
@@ -25,6 +26,9 @@ struct IsolatedRequest {
   // as it stands, so that nothing is allocated between a deleted instance and the
   // call that uses it; null to have the child load the module.
   const hosting::PluginModule* loaded = nullptr;
+  // For a "stale" request to a forked child: the instance the checker has just
+  // deinstantiated.
+  ffgl::FFInstanceID deleted = nullptr;
 };
 
 struct IsolatedResult {

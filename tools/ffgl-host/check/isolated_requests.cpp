@@ -49,7 +49,7 @@ void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, con
   const hosting::PluginModule& module = useLoaded ? *request.loaded : *host->module();
   ffgl::FFInstanceID instance = nullptr;
   if (request.words[2] == "stale") {
-    instance = parentMemory ? parseInstanceWord(request.words.back()) : ownStaleInstance(*host, say);
+    instance = parentMemory ? request.deleted : ownStaleInstance(*host, say);
     if (!instance) return;
   }
   serveCodeProbe(module, request.words, instance, say);
