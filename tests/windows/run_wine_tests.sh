@@ -20,12 +20,20 @@ here=$root/tests/windows
 # in a non-default direction, with drift and blur so that time and mipmaps count.
 scenario=(--frames 30 --size 160x90 --set "Look=Neon Rainbow" --set Direction=Diagonal
   --set "Subject Key=Bright Subject" --set Copies=8 --set Float=0.3 --set "Blur Older=0.4")
-# The modules check runs on in both systems: the plugin, then minimal effects that
-# pass, leak the read framebuffer, answer an unreadable pointer and crash. Starting a
-# process under Wine takes a good part of a second, so the time budget is set wide
-# enough that no run is cut short on either side.
-check_modules=(OrvanCloneweave minimal_effect minimal_effect_leaky minimal_effect_bad_pointer minimal_effect_crashing)
-check_options=(--seconds 120)
+# The runs of check made in both systems, each "NAME MODULE [OPTIONS]": the plugin,
+# minimal effects that pass, leak the read framebuffer, answer an unreadable pointer
+# and crash, and one that passes the contract but leaks the scissor test under host
+# states, checked with --strict. Starting a process under Wine takes a good part of
+# a second, so the time budget is set wide enough that no run is cut short.
+check_runs=(
+  "OrvanCloneweave OrvanCloneweave"
+  "minimal_effect minimal_effect"
+  "minimal_effect_leaky minimal_effect_leaky"
+  "minimal_effect_bad_pointer minimal_effect_bad_pointer"
+  "minimal_effect_crashing minimal_effect_crashing"
+  "minimal_effect_leaky_scissor-strict minimal_effect_leaky_scissor --strict --states 20"
+)
+check_budget=(--seconds 120)
 
 # Run inside xvfb-run: everything that needs Wine and a display.
 if [ "${1:-}" = "--in-display" ]; then
@@ -70,12 +78,13 @@ if [ "${1:-}" = "--in-display" ]; then
   fi
 
   echo "== the package's ffgl-host.exe check on the plugin's DLL and the minimal effects"
-  for name in "${check_modules[@]}"; do
-    module=$package/examples/$name.dll
+  for check_run in "${check_runs[@]}"; do
+    read -r -a words <<<"$check_run"
+    name=${words[0]} module=$package/examples/${words[1]}.dll
     [ "$name" = OrvanCloneweave ] && module=$win_build/$name.dll
     check_started=$SECONDS
     status=0
-    run "$package/ffgl-host.exe" check "$(winepath -w "$module")" "${check_options[@]}" \
+    run "$package/ffgl-host.exe" check "$(winepath -w "$module")" "${check_budget[@]}" "${words[@]:2}" \
       >"$work/check-windows/$name.txt" 2>"$work/check-windows/$name.err" || status=$?
     echo "$status" >"$work/check-windows/$name.rc"
     echo "  $name: exit code $status, $((SECONDS - check_started)) s"
@@ -171,11 +180,12 @@ echo "== the Linux reference: ffgl-host info, the scenario and check's verdicts 
 cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave check_examples >>"$work/build.log"
 "$linux_build/ffgl-host" info >"$work/info-linux.txt"
 "$linux_build/ffgl-host" snapshot --out "$work/linux.pam" --input-out "$work/input.pam" "${scenario[@]}"
-for name in "${check_modules[@]}"; do
-  module=$linux_build/tests/check/$name.so
+for check_run in "${check_runs[@]}"; do
+  read -r -a words <<<"$check_run"
+  name=${words[0]} module=$linux_build/tests/check/${words[1]}.so
   [ "$name" = OrvanCloneweave ] && module=$linux_build/$name.so
   status=0
-  "$linux_build/ffgl-host" check "$module" "${check_options[@]}" >"$work/check-linux/$name.txt" \
+  "$linux_build/ffgl-host" check "$module" "${check_budget[@]}" "${words[@]:2}" >"$work/check-linux/$name.txt" \
     2>"$work/check-linux/$name.err" || status=$?
   echo "$status" >"$work/check-linux/$name.rc"
 done
@@ -194,7 +204,8 @@ else
 fi
 
 echo "== check's verdicts: the Windows package under Wine against Linux"
-for name in "${check_modules[@]}"; do
+for check_run in "${check_runs[@]}"; do
+  name=${check_run%% *}
   if alike=$(python3 "$here/compare_check_verdicts.py" "$work/check-linux/$name" "$work/check-windows/$name"); then
     record ok "check $alike"
   else
