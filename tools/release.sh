@@ -46,21 +46,8 @@ mkdir -p "$windows_dir" "$linux_dir"
 x86_64-w64-mingw32-strip --strip-unneeded -o "$windows_dir/OrvanCloneweave.dll" "$root/build/windows/OrvanCloneweave.dll"
 strip --strip-unneeded -o "$linux_dir/OrvanCloneweave.so" "$root/build/linux-dist/OrvanCloneweave.so"
 
-# Windows users read notes in Notepad: CRLF line ends.
-sed 's/$/\r/' >"$windows_dir/INSTALL.txt" <<EOF
-$product $version - FFGL 2.1 video effect for 64-bit Windows
-
-Install
-  Copy OrvanCloneweave.dll into Resolume's effects folder:
-    Documents\\Resolume Avenue\\Extra Effects     (Resolume Avenue)
-    Documents\\Resolume Arena\\Extra Effects      (Resolume Arena)
-  or into the plugin folder your FFGL host scans. Create the folder if it does
-  not exist, then restart the host. "$product" appears among the effects.
-
-Requirements
-  A 64-bit FFGL 2.x host and an OpenGL 4.1 graphics driver. The DLL needs no
-  runtime or redistributable package: it uses only DLLs that ship with Windows.
-
+# The same first steps in both notes: what to pick on an opaque clip.
+first_steps=$(cat <<'EOF'
 First steps
   On an ordinary clip the defaults show the clip unchanged. That is not a
   fault: "Subject Key" starts at "Input Alpha (keyed)", which takes the
@@ -77,6 +64,25 @@ First steps
   "Key Softness" for a softer edge. A clip with transparency of its own, or
   a layer keyed before the effect, works as it is.
 EOF
+)
+
+# Windows users read notes in Notepad: CRLF line ends.
+sed 's/$/\r/' >"$windows_dir/INSTALL.txt" <<EOF
+$product $version - FFGL 2.1 video effect for 64-bit Windows
+
+Install
+  Copy OrvanCloneweave.dll into Resolume's effects folder:
+    Documents\\Resolume Avenue\\Extra Effects     (Resolume Avenue)
+    Documents\\Resolume Arena\\Extra Effects      (Resolume Arena)
+  or into the plugin folder your FFGL host scans. Create the folder if it does
+  not exist, then restart the host. "$product" appears among the effects.
+
+Requirements
+  A 64-bit FFGL 2.x host and an OpenGL 4.1 graphics driver. The DLL needs no
+  runtime or redistributable package: it uses only DLLs that ship with Windows.
+
+$first_steps
+EOF
 
 cat >"$linux_dir/INSTALL.txt" <<EOF
 $product $version - FFGL 2.1 video effect for Linux x86-64
@@ -89,21 +95,7 @@ Requirements
   A 64-bit FFGL 2.x host and an OpenGL 4.1 core context (Mesa or a vendor
   driver). The module needs only the C and C++ runtimes and libGL/libOpenGL.
 
-First steps
-  On an ordinary clip the defaults show the clip unchanged. That is not a
-  fault: "Subject Key" starts at "Input Alpha (keyed)", which takes the
-  performer from the clip's transparency. A clip without any is performer
-  everywhere, so the live picture in front covers every clone. On an opaque
-  clip pick one of these:
-    "Subject Key" "Bright Subject"  a lit performer before a darker background
-    "Subject Key" "Dark Subject"    a dark figure before a bright background
-    "Subject Key" "Green Screen"    a performer on a green screen
-                                    ("Blue Screen" for a blue one)
-    "Front Copy" "Hidden"           keep the whole picture: the live picture
-                                    steps aside and its delayed copies show
-  then move "Key Threshold" until only the performer leaves clones, and
-  "Key Softness" for a softer edge. A clip with transparency of its own, or
-  a layer keyed before the effect, works as it is.
+$first_steps
 EOF
 
 (cd "$dist" && python3 -m zipfile -c "$(basename "$windows_dir").zip" "$(basename "$windows_dir")" &&

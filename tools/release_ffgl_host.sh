@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packages ffgl-host for FFGL plugin authors: the program (the Windows one static,
-# as the plugin), the minimal check effects as examples and a README, as
+# as the plugin), the minimal check effects and the SDK-style ones as examples and a README, as
 # DIST/ffgl-host-<version>-<platform>/ and one archive of it per platform.
 #   tools/release_ffgl_host.sh DIST windows:BUILD_DIR linux:BUILD_DIR
 # Either platform may be left out. A BUILD_DIR not configured yet is configured in
@@ -37,7 +37,7 @@ package() {  # package windows|linux BUILD_DIR
 
   "$strip" --strip-unneeded -o "$folder/$program" "$build/$program"
   local example
-  for example in "$build"/tests/check/minimal_effect*."$module"; do
+  for example in "$build"/tests/check/{minimal_effect*,sdk_style_effect,sdk_style_source,sdk_style_mixer}."$module"; do
     "$strip" --strip-unneeded -o "$folder/examples/$(basename "$example")" "$example"
   done
   # The README's lines marked for the other platform go, the markers of this one's.

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ffgl/ffgl_abi.h"
+#include "tests/check/plugin_answers.h"
 #include "fx/gl/gl_procs.h"
 
 #if defined(_WIN32)
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace ffgl;
+using namespace check_plugins;
 
 struct Instance {
   // Where the output goes: the viewport of code 18 and code 23, as SDK-built
@@ -41,25 +43,6 @@ constexpr FFUInt32 kModeCount = 3;
 const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'X'}, "Minimal Effect", FF_EFFECT};
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copies its input", "Test module of ffgl-host check", 0,
                                                 nullptr};
-
-FFMixed uintResult(FFUInt32 value) {
-  FFMixed result;
-  result.PointerValue = nullptr;
-  result.UIntValue = value;
-  return result;
-}
-
-FFMixed pointerResult(const void* pointer) {
-  FFMixed result;
-  result.PointerValue = const_cast<void*>(pointer);
-  return result;
-}
-
-FFMixed floatResult(float value) {
-  FFUInt32 bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return uintResult(bits);
-}
 
 float floatOf(FFMixed value) {
   float result;

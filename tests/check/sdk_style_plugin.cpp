@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "ffgl/ffgl_abi.h"
+#include "tests/check/plugin_answers.h"
 #include "fx/gl/gl_procs.h"
 
 #if defined(_WIN32)
@@ -38,6 +39,7 @@
 namespace {
 
 using namespace ffgl;
+using namespace check_plugins;
 
 #if defined(SDK_STYLE_SOURCE)
 constexpr FFUInt32 kType = FF_SOURCE;
@@ -116,25 +118,6 @@ struct Plugin {
   double hostSeconds = 0.0;
   std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
 };
-
-FFMixed uintResult(FFUInt32 value) {
-  FFMixed result;
-  result.PointerValue = nullptr;
-  result.UIntValue = value;
-  return result;
-}
-
-FFMixed pointerResult(const void* pointer) {
-  FFMixed result;
-  result.PointerValue = const_cast<void*>(pointer);
-  return result;
-}
-
-FFMixed floatResult(float value) {
-  FFUInt32 bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return uintResult(bits);
-}
 
 GLuint compile(GLenum type, const char* source) {
   const fx::GlProcs& gl = fx::glProcs;

@@ -22,8 +22,8 @@ scenario=(--frames 30 --size 160x90 --set "Look=Neon Rainbow" --set Direction=Di
   --set "Subject Key=Bright Subject" --set Copies=8 --set Float=0.3 --set "Blur Older=0.4")
 # The runs of check made in both systems, each "NAME MODULE [OPTIONS]": the plugin,
 # minimal effects that pass, leak the read framebuffer, answer an unreadable pointer
-# and crash, and one that passes the contract but leaks the scissor test under host
-# states, checked with --strict. Starting a process under Wine takes a good part of
+# and crash, one that passes the contract but leaks the scissor test under host
+# states, checked with --strict, and SDK-style plugins of the three types. Starting a process under Wine takes a good part of
 # a second, so the time budget is set wide enough that no run is cut short.
 check_runs=(
   "OrvanCloneweave OrvanCloneweave"
@@ -32,6 +32,9 @@ check_runs=(
   "minimal_effect_bad_pointer minimal_effect_bad_pointer"
   "minimal_effect_crashing minimal_effect_crashing"
   "minimal_effect_leaky_scissor-strict minimal_effect_leaky_scissor --strict --states 20"
+  "sdk_style_effect sdk_style_effect"
+  "sdk_style_source sdk_style_source"
+  "sdk_style_mixer sdk_style_mixer"
 )
 check_budget=(--seconds 120)
 
