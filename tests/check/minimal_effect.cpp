@@ -12,12 +12,6 @@
 #include "tests/check/plugin_answers.h"
 #include "fx/gl/gl_procs.h"
 
-#if defined(_WIN32)
-#define FFGL_EXPORT extern "C" __declspec(dllexport)
-#else
-#define FFGL_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 namespace {
 
 using namespace ffgl;
@@ -51,12 +45,12 @@ float floatOf(FFMixed value) {
 }
 
 FFMixed instantiate(const FFGLViewportStruct* viewport) {
-  if (!viewport || fx::loadGlProcs() != 0) return uintResult(FF_FAIL);
+  if (!viewport || fx::loadGlProcs() != 0) return mixedUInt(FF_FAIL);
   Instance* instance = new (std::nothrow) Instance;
-  if (!instance) return uintResult(FF_FAIL);
+  if (!instance) return mixedUInt(FF_FAIL);
   instance->viewport = *viewport;
   fx::glProcs.glGenFramebuffers(1, &instance->readFramebuffer);
-  return pointerResult(instance);
+  return mixedPointer(instance);
 }
 
 FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame) {
@@ -101,13 +95,13 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
 }
 
 FFMixed parameterQuery(FFUInt32 code, FFUInt32 index) {
-  if (index >= kParameterCount) return code == FF_GET_PARAMETER_NAME ? pointerResult(nullptr) : uintResult(FF_FAIL);
+  if (index >= kParameterCount) return code == FF_GET_PARAMETER_NAME ? mixedPointer(nullptr) : mixedUInt(FF_FAIL);
   switch (code) {
-    case FF_GET_PARAMETER_NAME: return pointerResult(kParameterNames[index]);
-    case FF_GET_PARAMETER_TYPE: return uintResult(index == 0 ? FF_TYPE_STANDARD : FF_TYPE_OPTION);
-    case FF_GET_PARAMETER_DEFAULT: return floatResult(index == 0 ? 0.5f : 0.0f);
-    case FF_GET_NUM_PARAMETER_ELEMENTS: return uintResult(index == 1 ? kModeCount : 0);
-    default: return uintResult(FF_FAIL);
+    case FF_GET_PARAMETER_NAME: return mixedPointer(kParameterNames[index]);
+    case FF_GET_PARAMETER_TYPE: return mixedUInt(index == 0 ? FF_TYPE_STANDARD : FF_TYPE_OPTION);
+    case FF_GET_PARAMETER_DEFAULT: return mixedFloat(index == 0 ? 0.5f : 0.0f);
+    case FF_GET_NUM_PARAMETER_ELEMENTS: return mixedUInt(index == 1 ? kModeCount : 0);
+    default: return mixedUInt(FF_FAIL);
   }
 }
 
@@ -130,7 +124,7 @@ FFMixed addInstance(const FFGLViewportStruct* viewport) {
     if (result.UIntValue != FF_FAIL) slot = static_cast<Instance*>(result.PointerValue);
     return result;
   }
-  return uintResult(FF_FAIL);
+  return mixedUInt(FF_FAIL);
 }
 
 FFResult removeInstance(Instance* instance) {
@@ -148,21 +142,21 @@ FFResult removeInstance(Instance* instance) {
 FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceID id) {
   Instance* instance = instanceOf(id);
   switch (code) {
-    case FF_GET_INFO: return pointerResult(&kInfo);
+    case FF_GET_INFO: return mixedPointer(&kInfo);
     case FF_INITIALISE_V2:
-    case FF_DEINITIALISE: return uintResult(FF_SUCCESS);
-    case FF_GET_EXTENDED_INFO: return pointerResult(&kExtendedInfo);
+    case FF_DEINITIALISE: return mixedUInt(FF_SUCCESS);
+    case FF_GET_EXTENDED_INFO: return mixedPointer(&kExtendedInfo);
     case FF_GET_PLUGIN_CAPS:
-      return uintResult(input.UIntValue == FF_CAP_MINIMUM_INPUT_FRAMES || input.UIntValue == FF_CAP_MAXIMUM_INPUT_FRAMES
+      return mixedUInt(input.UIntValue == FF_CAP_MINIMUM_INPUT_FRAMES || input.UIntValue == FF_CAP_MAXIMUM_INPUT_FRAMES
                             ? 1
                             : FF_FALSE);
     case FF_GET_PLUGIN_SHORT_NAME:
 #if defined(MINIMAL_EFFECT_BAD_SHORT_NAME)
-      if (!instance) return uintResult(FF_FAIL);
+      if (!instance) return mixedUInt(FF_FAIL);
 #endif
-      return pointerResult(nullptr);
-    case FF_GET_FILE_PARAMETER_EXTENSION: return pointerResult(nullptr);
-    case FF_GET_NUM_PARAMETERS: return uintResult(kParameterCount);
+      return mixedPointer(nullptr);
+    case FF_GET_FILE_PARAMETER_EXTENSION: return mixedPointer(nullptr);
+    case FF_GET_NUM_PARAMETERS: return mixedUInt(kParameterCount);
     case FF_GET_PARAMETER_NAME:
     case FF_GET_PARAMETER_TYPE:
     case FF_GET_PARAMETER_DEFAULT:
@@ -171,16 +165,16 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_GET_PARAMETER_ELEMENT_VALUE: {
       const auto* query = static_cast<const GetParameterElementNameStruct*>(input.PointerValue);
       if (!query || query->ParameterNumber != 1 || query->ElementNumber >= kModeCount) {
-        return code == FF_GET_PARAMETER_ELEMENT_NAME ? pointerResult(nullptr) : uintResult(FF_FAIL);
+        return code == FF_GET_PARAMETER_ELEMENT_NAME ? mixedPointer(nullptr) : mixedUInt(FF_FAIL);
       }
-      return code == FF_GET_PARAMETER_ELEMENT_NAME ? pointerResult(kModeNames[query->ElementNumber])
-                                                   : floatResult(static_cast<float>(query->ElementNumber));
+      return code == FF_GET_PARAMETER_ELEMENT_NAME ? mixedPointer(kModeNames[query->ElementNumber])
+                                                   : mixedFloat(static_cast<float>(query->ElementNumber));
     }
     case FF_GET_RANGE: {
       auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
-      if (!query || query->parameterNumber >= kParameterCount) return uintResult(FF_FAIL);
+      if (!query || query->parameterNumber >= kParameterCount) return mixedUInt(FF_FAIL);
       query->range = {0.0f, 1.0f};
-      return uintResult(FF_SUCCESS);
+      return mixedUInt(FF_SUCCESS);
     }
 #if defined(MINIMAL_EFFECT_CRASHES_ON_THUMBNAIL)
     case FF_GET_THUMBNAIL: {
@@ -189,30 +183,30 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
       auto* query = static_cast<GetThumbnailStruct*>(input.PointerValue);
       query->width = query->height = 1;
       *static_cast<volatile std::uint32_t*>(query->rgbaPixelBuffer) = 0xffffffffu;
-      return uintResult(FF_SUCCESS);
+      return mixedUInt(FF_SUCCESS);
     }
 #endif
     case FF_INSTANTIATE_GL: return addInstance(static_cast<const FFGLViewportStruct*>(input.PointerValue));
-    case FF_DEINSTANTIATE_GL: return uintResult(removeInstance(instance));
+    case FF_DEINSTANTIATE_GL: return mixedUInt(removeInstance(instance));
     case FF_PROCESS_OPENGL:
-      if (!instance) return uintResult(FF_FAIL);
-      return uintResult(processFrame(*instance, static_cast<const ProcessOpenGLStruct*>(input.PointerValue)));
+      if (!instance) return mixedUInt(FF_FAIL);
+      return mixedUInt(processFrame(*instance, static_cast<const ProcessOpenGLStruct*>(input.PointerValue)));
     case FF_SET_PARAMETER: {
       const auto* change = static_cast<const SetParameterStruct*>(input.PointerValue);
-      if (!instance || !change || change->ParameterNumber >= kParameterCount) return uintResult(FF_FAIL);
+      if (!instance || !change || change->ParameterNumber >= kParameterCount) return mixedUInt(FF_FAIL);
       (change->ParameterNumber == 0 ? instance->amount : instance->mode) = floatOf(change->NewParameterValue);
-      return uintResult(FF_SUCCESS);
+      return mixedUInt(FF_SUCCESS);
     }
     case FF_GET_PARAMETER:
-      if (!instance || input.UIntValue >= kParameterCount) return uintResult(FF_FAIL);
-      return floatResult(input.UIntValue == 0 ? instance->amount : instance->mode);
+      if (!instance || input.UIntValue >= kParameterCount) return mixedUInt(FF_FAIL);
+      return mixedFloat(input.UIntValue == 0 ? instance->amount : instance->mode);
     case FF_RESIZE: {
       const auto* viewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
-      if (!instance || !viewport) return uintResult(FF_FAIL);
+      if (!instance || !viewport) return mixedUInt(FF_FAIL);
       instance->viewport = *viewport;
-      return uintResult(FF_SUCCESS);
+      return mixedUInt(FF_SUCCESS);
     }
-    case FF_SET_BEATINFO: return uintResult(instance ? FF_SUCCESS : FF_FAIL);
-    default: return uintResult(FF_FAIL);
+    case FF_SET_BEATINFO: return mixedUInt(instance ? FF_SUCCESS : FF_FAIL);
+    default: return mixedUInt(FF_FAIL);
   }
 }

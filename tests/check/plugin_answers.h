@@ -1,30 +1,20 @@
-// plugMain's answers as the test plugins give them: all eight bytes of FFMixed
-// set first, then the field, so that no stale upper half reaches the host.
+// What the test plugins share: plugMain exported as a host looks it up, and the
+// answers packed into FFMixed the way the hosting library packs its values (all
+// eight bytes set first, so that no stale upper half reaches the host).
 #pragma once
 
-#include <cstring>
+#include "tools/hosting/ffgl_values.h"
 
-#include "ffgl/ffgl_abi.h"
+#if defined(_WIN32)
+#define FFGL_EXPORT extern "C" __declspec(dllexport)
+#else
+#define FFGL_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace check_plugins {
 
-inline ffgl::FFMixed uintResult(ffgl::FFUInt32 value) {
-  ffgl::FFMixed result;
-  result.PointerValue = nullptr;
-  result.UIntValue = value;
-  return result;
-}
-
-inline ffgl::FFMixed pointerResult(const void* pointer) {
-  ffgl::FFMixed result;
-  result.PointerValue = const_cast<void*>(pointer);
-  return result;
-}
-
-inline ffgl::FFMixed floatResult(float value) {
-  ffgl::FFUInt32 bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return uintResult(bits);
-}
+using hosting::mixedFloat;
+using hosting::mixedPointer;
+using hosting::mixedUInt;
 
 }  // namespace check_plugins

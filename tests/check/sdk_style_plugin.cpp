@@ -30,12 +30,6 @@
 #include "tests/check/plugin_answers.h"
 #include "fx/gl/gl_procs.h"
 
-#if defined(_WIN32)
-#define FFGL_EXPORT extern "C" __declspec(dllexport)
-#else
-#define FFGL_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 namespace {
 
 using namespace ffgl;
@@ -132,7 +126,7 @@ GLuint compile(GLenum type, const char* source) {
 }
 
 FFMixed instantiate(const FFGLViewportStruct* viewport) {
-  if (fx::loadGlProcs() != 0) return uintResult(FF_FAIL);
+  if (fx::loadGlProcs() != 0) return mixedUInt(FF_FAIL);
   const fx::GlProcs& gl = fx::glProcs;
   auto* plugin = new Plugin;
   plugin->viewport = *viewport;
@@ -142,7 +136,7 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
     if (vertex) gl.glDeleteShader(vertex);
     if (fragment) gl.glDeleteShader(fragment);
     delete plugin;
-    return uintResult(FF_FAIL);
+    return mixedUInt(FF_FAIL);
   }
   plugin->program = gl.glCreateProgram();
   gl.glAttachShader(plugin->program, vertex);
@@ -151,7 +145,7 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
   gl.glDeleteShader(vertex);
   gl.glDeleteShader(fragment);
   gl.glGenVertexArrays(1, &plugin->vertexArray);
-  return pointerResult(plugin);
+  return mixedPointer(plugin);
 }
 
 float secondsOf(const Plugin& plugin) {
@@ -203,10 +197,10 @@ FFResult deinstantiate(Plugin* plugin) {
 
 FFMixed capability(FFUInt32 code) {
   switch (code) {
-    case FF_CAP_SET_TIME: return uintResult(FF_TRUE);
+    case FF_CAP_SET_TIME: return mixedUInt(FF_TRUE);
     case FF_CAP_MINIMUM_INPUT_FRAMES:
-    case FF_CAP_MAXIMUM_INPUT_FRAMES: return uintResult(kInputs);
-    default: return uintResult(FF_FALSE);
+    case FF_CAP_MAXIMUM_INPUT_FRAMES: return mixedUInt(kInputs);
+    default: return mixedUInt(FF_FALSE);
   }
 }
 
@@ -216,48 +210,48 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
   // As SDK-built plugins do: the id is the object, taken on trust.
   auto* plugin = static_cast<Plugin*>(id);
   switch (code) {
-    case FF_GET_INFO: return pointerResult(&kInfo);
+    case FF_GET_INFO: return mixedPointer(&kInfo);
     case FF_INITIALISE_V2:
-    case FF_DEINITIALISE: return uintResult(FF_SUCCESS);
-    case FF_GET_EXTENDED_INFO: return pointerResult(&kExtendedInfo);
+    case FF_DEINITIALISE: return mixedUInt(FF_SUCCESS);
+    case FF_GET_EXTENDED_INFO: return mixedPointer(&kExtendedInfo);
     case FF_GET_PLUGIN_CAPS: return capability(input.UIntValue);
-    case FF_GET_NUM_PARAMETERS: return uintResult(1);
-    case FF_GET_PARAMETER_NAME: return pointerResult(input.UIntValue == 0 ? kParameter.name : nullptr);
-    case FF_GET_PARAMETER_TYPE: return uintResult(input.UIntValue == 0 ? kParameter.type : FF_FAIL);
-    case FF_GET_PARAMETER_DEFAULT: return input.UIntValue == 0 ? floatResult(0.8f) : uintResult(FF_FAIL);
+    case FF_GET_NUM_PARAMETERS: return mixedUInt(1);
+    case FF_GET_PARAMETER_NAME: return mixedPointer(input.UIntValue == 0 ? kParameter.name : nullptr);
+    case FF_GET_PARAMETER_TYPE: return mixedUInt(input.UIntValue == 0 ? kParameter.type : FF_FAIL);
+    case FF_GET_PARAMETER_DEFAULT: return input.UIntValue == 0 ? mixedFloat(0.8f) : mixedUInt(FF_FAIL);
     case FF_INSTANTIATE_GL: return instantiate(static_cast<const FFGLViewportStruct*>(input.PointerValue));
-    case FF_DEINSTANTIATE_GL: return uintResult(plugin ? deinstantiate(plugin) : FF_FAIL);
+    case FF_DEINSTANTIATE_GL: return mixedUInt(plugin ? deinstantiate(plugin) : FF_FAIL);
     case FF_PROCESS_OPENGL:
-      if (!plugin) return uintResult(FF_FAIL);
-      return uintResult(processFrame(*plugin, *static_cast<const ProcessOpenGLStruct*>(input.PointerValue)));
+      if (!plugin) return mixedUInt(FF_FAIL);
+      return mixedUInt(processFrame(*plugin, *static_cast<const ProcessOpenGLStruct*>(input.PointerValue)));
     case FF_SET_TIME:
-      if (!plugin) return uintResult(FF_FAIL);
+      if (!plugin) return mixedUInt(FF_FAIL);
       plugin->hostSeconds = *static_cast<const double*>(input.PointerValue);
-      return uintResult(FF_SUCCESS);
+      return mixedUInt(FF_SUCCESS);
     case FF_SET_PARAMETER: {
-      if (!plugin) return uintResult(FF_FAIL);
+      if (!plugin) return mixedUInt(FF_FAIL);
       const auto* change = static_cast<const SetParameterStruct*>(input.PointerValue);
-      if (change->ParameterNumber != 0) return uintResult(FF_FAIL);
+      if (change->ParameterNumber != 0) return mixedUInt(FF_FAIL);
       std::memcpy(&plugin->brightness, &change->NewParameterValue.UIntValue, sizeof plugin->brightness);
-      return uintResult(FF_SUCCESS);
+      return mixedUInt(FF_SUCCESS);
     }
     case FF_GET_PARAMETER:
-      if (!plugin || input.UIntValue != 0) return uintResult(FF_FAIL);
-      return floatResult(plugin->brightness);
+      if (!plugin || input.UIntValue != 0) return mixedUInt(FF_FAIL);
+      return mixedFloat(plugin->brightness);
     case FF_RESIZE:
-      if (!plugin) return uintResult(FF_FAIL);
+      if (!plugin) return mixedUInt(FF_FAIL);
       plugin->viewport = *static_cast<const FFGLViewportStruct*>(input.PointerValue);
-      return uintResult(FF_SUCCESS);
+      return mixedUInt(FF_SUCCESS);
     case FF_SET_BEATINFO:
     case FF_SET_HOSTINFO:
     case FF_CONNECT:
-    case FF_DISCONNECT: return uintResult(plugin ? FF_SUCCESS : FF_FAIL);
+    case FF_DISCONNECT: return mixedUInt(plugin ? FF_SUCCESS : FF_FAIL);
 #if defined(SDK_STYLE_THROWS)
     case FF_GET_THUMBNAIL: throw std::runtime_error("no thumbnail in this build");
 #endif
     case FF_GET_PLUGIN_SHORT_NAME:
     case FF_GET_PARAMETER_ELEMENT_NAME:
-    case FF_GET_FILE_PARAMETER_EXTENSION: return pointerResult(nullptr);
-    default: return uintResult(FF_FAIL);
+    case FF_GET_FILE_PARAMETER_EXTENSION: return mixedPointer(nullptr);
+    default: return mixedUInt(FF_FAIL);
   }
 }
