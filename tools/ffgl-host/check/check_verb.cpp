@@ -62,7 +62,6 @@ constexpr double kDescribeShare = 0.5;
 constexpr double kCallsShare = 0.6;
 constexpr double kContractFramesShare = 0.9;
 constexpr double kStrictFramesShare = 0.3;
-constexpr double kStaleCallsShare = kCallsShare;
 
 struct CheckOptions {
   std::string modulePath;
@@ -98,7 +97,8 @@ bool parseOptions(const VerbInput& input, CheckOptions& options, std::string& er
     } else if (option == "--junit" || option == "--json") {
       (option == "--junit" ? options.junitPath : options.jsonPath) = text;
     } else if (option == "--states") {
-      if (!parseWhole(text, 1, 100000000, options.hostStates.states)) return badValue(option, text, "1 to 100000000", error);
+      if (!parseWhole(text, 1, 100000000, options.hostStates.states))
+        return badValue(option, text, "1 to 100000000", error);
     } else if (option == "--seconds") {
       if (!parseNumber(text, options.seconds) || !(options.seconds > 0.0)) {
         return badValue(option, text, "a number of seconds above 0", error);
@@ -185,21 +185,20 @@ class Check {
       report_.add(Outcome::Failure, "no GL context for the frames: " + error);
       return report_.exitCode();
     }
-    const FramesOutcome frames = checkFrames(
+    const bool picturesRepeat = checkFrames(
         *host_, options_.size, budget_.share(options_.strict ? kStrictFramesShare : kContractFramesShare), report_);
     if (!options_.strict) return report_.exitCode();
 
     report_.section("Strict: every code with a deleted instance", Tier::Strict);
     writeFilesAsIfEndedHere();
     probeCodes(*host_->module(), host_->metadata(), ProbeInstance{[this] { return deletedInstance(); }},
-               budget_.share(kStaleCallsShare), options_.verbose, report_);
+               budget_.share(kCallsShare), options_.verbose, report_);
     report_.section("Strict: frames under random host GL states", Tier::Strict);
     writeFilesAsIfEndedHere();
-    if (frames.picturesRepeat) {
+    if (picturesRepeat) {
       checkUnderHostStates(*host_, options_.size, options_.hostStates, budget_, report_);
     } else {
-      report_.add(Outcome::Information,
-                  "not drawn: the frames from the default state must succeed and repeat first");
+      report_.add(Outcome::Information, "not drawn: the frames from the default state must succeed and repeat first");
     }
     return report_.exitCode();
   }
@@ -220,7 +219,8 @@ class Check {
   ffgl::FFInstanceID deletedInstance() {
     std::string error;
     const CrashStage stage("making and deleting an instance for the calls with a deleted one");
-    std::unique_ptr<hosting::PluginInstance> instance = host_->instantiate(options_.size.width, options_.size.height, error);
+    std::unique_ptr<hosting::PluginInstance> instance =
+        host_->instantiate(options_.size.width, options_.size.height, error);
     if (!instance) return nullptr;
     const ffgl::FFInstanceID id = instance->id();
     instance->deinstantiate();

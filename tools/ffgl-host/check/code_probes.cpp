@@ -124,8 +124,8 @@ ProbeTargets findTargets(const hosting::PluginMetadata& metadata) {
 
 // The targets as the words of an isolated request, and back.
 std::vector<std::string> targetWords(const ProbeTargets& t) {
-  return {std::to_string(t.any), std::to_string(t.text), std::to_string(t.option), std::to_string(t.file),
-          t.textIsText ? "1" : "0", t.hasFile ? "1" : "0"};
+  return {std::to_string(t.any),  std::to_string(t.text),   std::to_string(t.option),
+          std::to_string(t.file), t.textIsText ? "1" : "0", t.hasFile ? "1" : "0"};
 }
 
 ProbeTargets targetsFromWords(const std::vector<std::string>& words, std::size_t first) {
@@ -159,11 +159,16 @@ ffgl::FFMixed callAsHost(const hosting::PluginModule& module, FFUInt32 code, ffg
       return module.callUInt(code, code == ffgl::FF_GET_NUM_PARAMETER_ELEMENTS ? targets.option : targets.any,
                              instance);
     case ffgl::FF_GET_PARAMETER_DEFAULT:
-    case ffgl::FF_GET_PARAMETER: return module.callUInt(code, targets.text, instance);
-    case ffgl::FF_GET_NUM_FILE_PARAMETER_EXTENSIONS: return module.callUInt(code, targets.file, instance);
-    case ffgl::FF_GET_PLUGIN_CAPS: return module.callUInt(code, ffgl::FF_CAP_SET_TIME, instance);
-    case ffgl::FF_ENABLE_PLUGIN_CAP: return module.callUInt(code, ffgl::FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION, instance);
-    case ffgl::FF_SET_SAMPLERATE: return module.callUInt(code, 48000, instance);
+    case ffgl::FF_GET_PARAMETER:
+      return module.callUInt(code, targets.text, instance);
+    case ffgl::FF_GET_NUM_FILE_PARAMETER_EXTENSIONS:
+      return module.callUInt(code, targets.file, instance);
+    case ffgl::FF_GET_PLUGIN_CAPS:
+      return module.callUInt(code, ffgl::FF_CAP_SET_TIME, instance);
+    case ffgl::FF_ENABLE_PLUGIN_CAP:
+      return module.callUInt(code, ffgl::FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION, instance);
+    case ffgl::FF_SET_SAMPLERATE:
+      return module.callUInt(code, 48000, instance);
     case ffgl::FF_SET_PARAMETER: {
       ffgl::SetParameterStruct change{};
       change.ParameterNumber = targets.any;
@@ -230,7 +235,8 @@ ffgl::FFMixed callAsHost(const hosting::PluginModule& module, FFUInt32 code, ffg
       query.stringBuffer.maxToWrite = static_cast<FFUInt32>(buffer.size() - 1);
       return module.callPointer(code, &query, instance);
     }
-    default: return module.callUInt(code, 0, instance);
+    default:
+      return module.callUInt(code, 0, instance);
   }
 }
 
@@ -260,7 +266,9 @@ void probe(const hosting::PluginModule& module, FFUInt32 code, Answer answer, ff
   if (answer == Answer::Value || result.PointerValue == nullptr || looksLikeFail(result)) return;
   const auto* bytes = static_cast<const char*>(result.PointerValue);
   switch (answer) {
-    case Answer::Text: say(readText(bytes)); break;
+    case Answer::Text:
+      say(readText(bytes));
+      break;
     case Answer::InfoRecord: {
       ffgl::PluginInfoStruct record;
       std::memcpy(&record, bytes, sizeof record);
@@ -274,7 +282,8 @@ void probe(const hosting::PluginModule& module, FFUInt32 code, Answer answer, ff
       say("about " + (record.About ? readText(record.About) : std::string("NULL")));
       break;
     }
-    case Answer::Value: break;
+    case Answer::Value:
+      break;
   }
 }
 
@@ -311,14 +320,15 @@ ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& ru
     verdict.outcome = Outcome::Failure;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", timeoutMilliseconds / 1000.0);
-    verdict.problem = answered.empty() ? std::string("hangs (no answer in ") + seconds + " s)" : "answers but then hangs";
+    verdict.problem =
+        answered.empty() ? std::string("hangs (no answer in ") + seconds + " s)" : "answers but then hangs";
     return verdict;
   }
   if (run.end == IsolatedResult::End::Crashed) {
     verdict.outcome = Outcome::Failure;
-    verdict.problem = answered.empty() ? "crashes the host (" + run.how + ")"
-                                       : "answers " + verdict.answer + ", which a host reading it crashes on (" +
-                                             run.how + ")";
+    verdict.problem = answered.empty()
+                          ? "crashes the host (" + run.how + ")"
+                          : "answers " + verdict.answer + ", which a host reading it crashes on (" + run.how + ")";
     return verdict;
   }
   const bool failAnswer = answered.size() > 7 && answered.substr(answered.rfind(' ') + 1) == "4294967295";
@@ -346,7 +356,8 @@ ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& ru
   }
   if (spec.scope == Scope::Retired && !failAnswer) {
     verdict.outcome = Outcome::Warning;
-    verdict.problem = "answers " + verdict.answer + " to a retired code: FF_FAIL tells FFGL 1.x hosts to leave the module";
+    verdict.problem =
+        "answers " + verdict.answer + " to a retired code: FF_FAIL tells FFGL 1.x hosts to leave the module";
   }
   return verdict;
 }
@@ -382,7 +393,8 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
   for (const CodeSpec& spec : kCodes) {
     if (!asked(spec, targets)) {
       ++skipped;
-      if (verbose) std::printf("        %s %s: not asked (no file parameter)\n", codeLabel(spec).c_str(), label.c_str());
+      if (verbose)
+        std::printf("        %s %s: not asked (no file parameter)\n", codeLabel(spec).c_str(), label.c_str());
       continue;
     }
     const int timeout = std::min(kProbeTimeoutMilliseconds, static_cast<int>(budget.left() * 1000.0));
@@ -392,14 +404,15 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
     }
     IsolatedRequest request{module.path(), {"code", std::to_string(spec.code), deleted ? "stale" : "none"}, &module};
     for (std::string& word : targetWords(targets)) request.words.push_back(std::move(word));
-    if (deleted && !(request.deleted = instance.deleted())) {
+    if (deleted && childSharesCheckerMemory() && !(request.deleted = instance.deleted())) {
       report.add(Outcome::Information, "stopped at " + codeLabel(spec) + ": the module gave no instance to delete");
       break;
     }
     const IsolatedResult run = runIsolated(request, timeout);
     // A call that ran out of what the budget had left has not shown that it hangs.
     if (run.end == IsolatedResult::End::TimedOut && timeout < kProbeTimeoutMilliseconds) {
-      report.add(Outcome::Information, "cut short at " + codeLabel(spec) + ": the time budget (--seconds) ran out "
+      report.add(Outcome::Information, "cut short at " + codeLabel(spec) +
+                                           ": the time budget (--seconds) ran out "
                                            "during the call");
       break;
     }

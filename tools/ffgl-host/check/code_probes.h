@@ -22,8 +22,8 @@ struct ProbeInstance {
   // Empty: calls with no instance. Otherwise makes an instance in the checker,
   // deinstantiates it and returns its identifier (null when there is none), once
   // per call and just before it, so that what the freed memory holds when the
-  // call reads it is the same on every run. A child that is no fork of the
-  // checker makes and deletes one of its own instead.
+  // call reads it is the same on every run. Where the child is no fork of the
+  // checker it is not asked: the child makes and deletes an instance of its own.
   std::function<ffgl::FFInstanceID()> deleted;
 };
 

@@ -112,7 +112,8 @@ std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32
   const ffgl::ProcessOpenGLStruct& record = frameRecord.record();
 
   layer.output->fill(kHostClearColour);
-  host.prepareFrame(*layer.instance, *layer.output, hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
+  host.prepareFrame(*layer.instance, *layer.output,
+                    hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
   const std::string what = "frame " + std::to_string(frame);
   return fromDefaultState(*layer.output, what, [&]() -> std::string {
     if (layer.instance->processFrame(record) != ffgl::FF_SUCCESS) {
@@ -167,7 +168,8 @@ std::string firstDifference(const std::vector<hosting::Image>& a, const std::vec
 void release(Layer& layer, CheckReport& report) {
   const CrashStage stage("deinstantiating an instance");
   const std::string problem = fromDefaultState(*layer.output, "deinstantiation (code 19)", [&]() -> std::string {
-    if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS) return "code 19 FF_DEINSTANTIATE_GL refused a live instance";
+    if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS)
+      return "code 19 FF_DEINSTANTIATE_GL refused a live instance";
     return {};
   });
   if (!problem.empty()) report.add(Outcome::Failure, problem);
@@ -176,12 +178,6 @@ void release(Layer& layer, CheckReport& report) {
 std::string framesText(std::uint32_t frames, const FrameCheckSize& size, std::uint32_t inputs) {
   return std::to_string(frames) + " frame" + (frames == 1 ? "" : "s") + " at " + std::to_string(size.width) + "x" +
          std::to_string(size.height) + " with " + std::to_string(inputs) + " input" + (inputs == 1 ? "" : "s");
-}
-
-std::string secondsText(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", seconds);
-  return text;
 }
 
 // One instance alone from the default state, drawing at most `frames` frames and
@@ -210,25 +206,23 @@ std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize
 
 }  // namespace
 
-FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget,
-                          CheckReport& report) {
-  FramesOutcome outcome;
+bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report) {
   const std::uint32_t inputs = hosting::inputCountFor(host.metadata());
   // Three runs follow the first (its repeat and two instances interleaved), each
   // as long as it: the first gets a quarter of the time.
   const TimeBudget firstRunBudget = budget.share(0.25);
   const std::optional<LayerRun> reference = runAlone(host, size, size.frames, &firstRunBudget, report);
-  if (!reference) return outcome;
+  if (!reference) return false;
   if (!reference->problem.empty()) {
     report.add(Outcome::Failure, "from the default GL state: " + reference->problem);
-    return outcome;
+    return false;
   }
   const auto frames = static_cast<std::uint32_t>(reference->pictures.size());
   if (frames < size.frames) {
-    report.add(Outcome::Information, "cut short: " + std::to_string(frames) + " of " + std::to_string(size.frames) +
-                                         " frames per run, as the frames took " +
-                                         secondsText(firstRunBudget.elapsed()) + " of their " +
-                                         secondsText(firstRunBudget.seconds()) + " (--seconds sets the whole budget)");
+    report.add(Outcome::Information,
+               "cut short: " + std::to_string(frames) + " of " + std::to_string(size.frames) +
+                   " frames per run, as the frames took " + secondsText(firstRunBudget.elapsed(), 1) + " s of their " +
+                   secondsText(firstRunBudget.seconds(), 1) + " s (--seconds sets the whole budget)");
   }
   report.add(Outcome::Pass, framesText(frames, size, inputs) +
                                 " from the default GL state, host framebuffer bound: instantiation, every frame and "
@@ -238,7 +232,7 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
   const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report);
   if (!repeat || !repeat->problem.empty()) {
     if (repeat) report.add(Outcome::Failure, "a second run from the default GL state: " + repeat->problem);
-    return outcome;
+    return false;
   }
   const std::string unsteady = firstDifference(reference->pictures, repeat->pictures);
   if (!unsteady.empty()) {
@@ -247,9 +241,8 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
                    "): the plugin reads a clock or other state of its own, so a host cannot reproduce its frames");
     report.add(Outcome::Information,
                "skipped: whether a second instance changes the first one's pictures, which needs repeatable frames");
-    return outcome;
+    return false;
   }
-  outcome.picturesRepeat = true;
 
   std::string problem;
   std::unique_ptr<Layer> first, second;
@@ -261,7 +254,7 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
   if (!first || !second) {
     report.add(Outcome::Failure, "a second instance: " + problem);
     if (first) release(*first, report);
-    return outcome;
+    return true;
   }
   setOtherValues(host, *second->instance);
   LayerRun interleaved;
@@ -270,8 +263,9 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
     report.add(Outcome::Failure, "two instances interleaved: " + interleaved.problem);
   } else if (const std::string difference = firstDifference(reference->pictures, interleaved.pictures);
              !difference.empty()) {
-    report.add(Outcome::Failure,
-               "a second instance drawn between the first one's frames changes the first one's pictures: " + difference);
+    report.add(
+        Outcome::Failure,
+        "a second instance drawn between the first one's frames changes the first one's pictures: " + difference);
   } else {
     report.add(Outcome::Pass, framesText(frames, size, inputs) +
                                   " of two instances interleaved, the second with other settings: the first one's "
@@ -279,7 +273,7 @@ FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size,
   }
   release(*second, report);
   release(*first, report);
-  return outcome;
+  return true;
 }
 
 }  // namespace ffgl_host

@@ -21,15 +21,10 @@ struct FrameCheckSize {
   std::uint32_t frames = 6;
 };
 
-struct FramesOutcome {
-  // The same pictures and host times gave the same output twice: only then can
-  // outputs drawn under other conditions be compared with these.
-  bool picturesRepeat = false;
-};
-
 // Needs the host's GL context current. Ends its frames within `budget`, give or
-// take one frame; a slow plugin gets fewer frames, and the report says so.
-FramesOutcome checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget,
-                          CheckReport& report);
+// take one frame; a slow plugin gets fewer frames, and the report says so. True
+// when the same pictures and host times gave the same output twice: only then can
+// outputs drawn under other conditions be compared with these.
+bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report);
 
 }  // namespace ffgl_host

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kFramesPerState = 3;
 
-std::string secondsText(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", seconds);
-  return text;
-}
-
 }  // namespace
 
 void checkUnderHostStates(const hosting::Host& host, const FrameCheckSize& size, const HostStateBudget& states,
@@ -54,7 +48,8 @@ void checkUnderHostStates(const hosting::Host& host, const FrameCheckSize& size,
     ++drawn;
     if (!failure.empty()) {
       report.add(Outcome::Failure, "under the host state of seed " + std::to_string(seed), failure);
-      report.add(Outcome::Information, "this state alone again: --strict --seed " + std::to_string(seed) + " --states 1");
+      report.add(Outcome::Information,
+                 "this state alone again: --strict --seed " + std::to_string(seed) + " --states 1");
       return;
     }
   }
@@ -64,12 +59,12 @@ void checkUnderHostStates(const hosting::Host& host, const FrameCheckSize& size,
   }
   if (cutShort) {
     report.add(Outcome::Information, "cut short: " + std::to_string(drawn) + " of " + std::to_string(states.states) +
-                                         " host states in the " + secondsText(stateBudget.seconds()) +
+                                         " host states in the " + secondsText(stateBudget.seconds(), 2) + " s" +
                                          " left of the time budget (--seconds)");
   }
   report.add(Outcome::Pass, std::to_string(drawn) + " host states (seeds " + std::to_string(states.firstSeed) + " to " +
                                 std::to_string(states.firstSeed + drawn - 1) + ", " +
-                                secondsText(stateBudget.elapsed()) + "), " + std::to_string(kFramesPerState) +
+                                secondsText(stateBudget.elapsed(), 2) + " s), " + std::to_string(kFramesPerState) +
                                 " frames each beside a clean twin: the same pixels, all " +
                                 std::to_string(fuzzer->table().size()) + " host state items handed back, no GL error");
 }

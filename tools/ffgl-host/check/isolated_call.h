@@ -41,6 +41,10 @@ struct IsolatedResult {
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds);
 
+// True where the child is a fork of the checker (Linux): only then is an instance
+// the checker deleted one the child can call.
+bool childSharesCheckerMemory();
+
 // In the child: does what the request's words ask and says how far it got.
 // `parentMemory` is true when the child is a fork of the checker, so that an
 // instance address the checker had is one the child can use as it stands.

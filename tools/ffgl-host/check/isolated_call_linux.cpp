@@ -31,7 +31,8 @@ void writeAll(int descriptor, const std::string& text) {
   dup2(printDescriptor, STDOUT_FILENO);
   dup2(printDescriptor, STDERR_FILENO);
   close(printDescriptor);
-  serveIsolatedRequest(request, true, [sayDescriptor](const std::string& line) { writeAll(sayDescriptor, line + "\n"); });
+  serveIsolatedRequest(request, true,
+                       [sayDescriptor](const std::string& line) { writeAll(sayDescriptor, line + "\n"); });
   std::fflush(nullptr);
   // Leave without running the checker's exit handlers or destructors: they belong
   // to the parent, its GL context among them.
@@ -51,7 +52,8 @@ bool collect(int sayDescriptor, int printDescriptor, int timeoutMilliseconds, Is
   std::string* into[2] = {&result.said, &result.printed};
   int open = 2;
   while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     if (poll(ends, 2, static_cast<int>(left.count())) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -70,6 +72,8 @@ bool collect(int sayDescriptor, int printDescriptor, int timeoutMilliseconds, Is
 }
 
 }  // namespace
+
+bool childSharesCheckerMemory() { return true; }
 
 // A forked child already dies of its crash's signal (runChild restores them).
 void endChildOnCrash() {}

@@ -36,12 +36,18 @@ std::string ownPath() {
 // The child's exit code as the parent reports it: an NTSTATUS from a crash by name.
 std::string exitName(DWORD code) {
   switch (code) {
-    case 0xC0000005: return "access violation";
-    case 0xC000001D: return "illegal instruction";
-    case 0xC0000094: return "integer division by zero";
-    case 0xC00000FD: return "stack overflow";
-    case 0xC0000409: return "stack buffer overrun";
-    case 3: return "abort";
+    case 0xC0000005:
+      return "access violation";
+    case 0xC000001D:
+      return "illegal instruction";
+    case 0xC0000094:
+      return "integer division by zero";
+    case 0xC00000FD:
+      return "stack overflow";
+    case 0xC0000409:
+      return "stack buffer overrun";
+    case 3:
+      return "abort";
     default: {
       char text[32];
       std::snprintf(text, sizeof text, "exit code 0x%08lX", static_cast<unsigned long>(code));
@@ -96,6 +102,8 @@ constexpr DWORD kEndingMilliseconds = 3000;
 constexpr DWORD kPollMilliseconds = 5;
 
 }  // namespace
+
+bool childSharesCheckerMemory() { return false; }
 
 void endChildOnCrash() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "tools/ffgl-host/check/time_budget.h"
+
 namespace ffgl_host {
 
 namespace {
@@ -13,11 +15,21 @@ std::string xmlEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         // XML 1.0 has no way to write other control characters.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r') {
@@ -32,10 +44,14 @@ std::string xmlEscaped(const std::string& text) {
 
 const char* outcomeName(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Pass: return "pass";
-    case Outcome::Information: return "information";
-    case Outcome::Warning: return "warning";
-    case Outcome::Failure: return "failure";
+    case Outcome::Pass:
+      return "pass";
+    case Outcome::Information:
+      return "information";
+    case Outcome::Warning:
+      return "warning";
+    case Outcome::Failure:
+      return "failure";
   }
   return "?";
 }
@@ -47,12 +63,6 @@ std::vector<std::string> sectionsOf(const CheckReport& report) {
     if (sections.empty() || sections.back() != finding.section) sections.push_back(finding.section);
   }
   return sections;
-}
-
-std::string secondsText(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", seconds);
-  return text;
 }
 
 bool writeFile(const std::string& path, const std::string& text, std::string& error) {
@@ -68,8 +78,8 @@ bool writeFile(const std::string& path, const std::string& text, std::string& er
 std::string junitText(const std::string& modulePath, const CheckReport& report, double seconds) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   xml += "<testsuites name=\"ffgl-host check " + xmlEscaped(modulePath) + "\" tests=\"" +
-         std::to_string(report.findings().size()) + "\" failures=\"" +
-         std::to_string(report.count(Outcome::Failure)) + "\" time=\"" + secondsText(seconds) + "\">\n";
+         std::to_string(report.findings().size()) + "\" failures=\"" + std::to_string(report.count(Outcome::Failure)) +
+         "\" time=\"" + secondsText(seconds, 3) + "\">\n";
   for (const std::string& section : sectionsOf(report)) {
     std::string cases;
     int tests = 0, failures = 0;
@@ -83,8 +93,8 @@ std::string junitText(const std::string& modulePath, const CheckReport& report, 
         ++failures;
         cases += "      <failure message=\"" + xmlEscaped(f.text) + "\">" + xmlEscaped(body) + "</failure>\n";
       } else if (f.outcome != Outcome::Pass || !f.detail.empty()) {
-        cases += "      <system-out>" + xmlEscaped(std::string(outcomeLabel(f.outcome)) + "  " + body) +
-                 "</system-out>\n";
+        cases +=
+            "      <system-out>" + xmlEscaped(std::string(outcomeLabel(f.outcome)) + "  " + body) + "</system-out>\n";
       }
       cases += "    </testcase>\n";
     }
@@ -97,21 +107,20 @@ std::string junitText(const std::string& modulePath, const CheckReport& report, 
 std::string jsonText(const std::string& modulePath, const CheckReport& report, double seconds) {
   nlohmann::ordered_json findings = nlohmann::ordered_json::array();
   for (const Finding& f : report.findings()) {
-    nlohmann::ordered_json entry = {{"section", f.section}, {"tier", tierName(f.tier)},
-                                    {"outcome", outcomeName(f.outcome)}, {"text", f.text}};
+    nlohmann::ordered_json entry = {
+        {"section", f.section}, {"tier", tierName(f.tier)}, {"outcome", outcomeName(f.outcome)}, {"text", f.text}};
     if (!f.detail.empty()) entry["detail"] = f.detail;
     findings.push_back(std::move(entry));
   }
-  const nlohmann::ordered_json document = {
-      {"module", modulePath},
-      {"verdict", report.count(Outcome::Failure) == 0 ? "PASS" : "FAIL"},
-      {"seconds", seconds},
-      {"counts",
-       {{"passed", report.count(Outcome::Pass)},
-        {"information", report.count(Outcome::Information)},
-        {"warnings", report.count(Outcome::Warning)},
-        {"failed", report.count(Outcome::Failure)}}},
-      {"findings", findings}};
+  const nlohmann::ordered_json document = {{"module", modulePath},
+                                           {"verdict", report.count(Outcome::Failure) == 0 ? "PASS" : "FAIL"},
+                                           {"seconds", seconds},
+                                           {"counts",
+                                            {{"passed", report.count(Outcome::Pass)},
+                                             {"information", report.count(Outcome::Information)},
+                                             {"warnings", report.count(Outcome::Warning)},
+                                             {"failed", report.count(Outcome::Failure)}}},
+                                           {"findings", findings}};
   return document.dump(2) + "\n";
 }
 

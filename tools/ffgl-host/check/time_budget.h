@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 namespace ffgl_host {
 
@@ -26,5 +28,12 @@ class TimeBudget {
   double seconds_;
   Clock::time_point start_;
 };
+
+// "2.35" for (2.345, 2): how the report writes a number of seconds.
+inline std::string secondsText(double seconds, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, seconds);
+  return text;
+}
 
 }  // namespace ffgl_host
