@@ -3,8 +3,10 @@
 // alive through shared ownership, so FF_DEINITIALISE is always the last call.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ffgl/ffgl_abi.h"
 #include "tools/hosting/module_library.h"
@@ -13,6 +15,9 @@ namespace hosting {
 
 using PlugMainFunction = ffgl::FFMixed(FFGL_CALL*)(ffgl::FFUInt32, ffgl::FFMixed, ffgl::FFInstanceID);
 using SetLogCallbackFunction = void(FFGL_CALL*)(ffgl::PFNLog);
+// Told of every plugMain call before it is made (`returned` false) and after it
+// returns, so that a supervisor can name the call a module ended its process in.
+using CallWatcher = std::function<void(ffgl::FFUInt32 code, bool returned)>;
 
 class PluginModule {
  public:
@@ -28,6 +33,7 @@ class PluginModule {
   ~PluginModule();
 
   const std::string& path() const { return path_; }
+  void watchCalls(CallWatcher watcher) { watcher_ = std::move(watcher); }
 
   ffgl::FFMixed call(ffgl::FFUInt32 code, ffgl::FFMixed input, ffgl::FFInstanceID instance = nullptr) const;
   ffgl::FFMixed callUInt(ffgl::FFUInt32 code, ffgl::FFUInt32 value, ffgl::FFInstanceID instance = nullptr) const;
@@ -50,6 +56,7 @@ class PluginModule {
   PlugMainFunction plugMain_;
   SetLogCallbackFunction setLogCallback_;
   bool initialised_ = false;
+  CallWatcher watcher_;
 };
 
 }  // namespace hosting

@@ -4,7 +4,9 @@
 // author would point out, information is what a host author would want to know.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ffgl_host {
@@ -30,6 +32,14 @@ class CheckReport {
   void section(const std::string& title, Tier tier);
   // `detail` is printed indented under the line.
   void add(Outcome outcome, const std::string& text, const std::string& detail = "", Print print = Print::Yes);
+  // A line printed as it stands, kept in no finding (the verbose listings).
+  void note(const std::string& line);
+
+  // In a worker: from now on every line added is sent through `send` as a line of
+  // the worker's channel, for the checker to print and keep, instead of printed.
+  void sendTo(std::function<void(const std::string& line)> send) { send_ = std::move(send); }
+  // In the checker: adds what a worker sent; false when the fields are no line of the report.
+  bool receive(const std::vector<std::string>& fields);
 
   const std::vector<Finding>& findings() const { return findings_; }
   int count(Outcome outcome) const;
@@ -42,6 +52,7 @@ class CheckReport {
   std::string section_;
   Tier tier_ = Tier::Contract;
   std::vector<Finding> findings_;
+  std::function<void(const std::string& line)> send_;
 };
 
 // "PASS", "INFO", "WARN", "FAIL".

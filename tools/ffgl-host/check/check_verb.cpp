@@ -1,26 +1,24 @@
 // `ffgl-host check [module]`: checks any FFGL 2.x plugin (effect, source or mixer)
 // against the FFGL 2.x contract, for plugin authors to run in their CI, and with
-// --strict against the stricter bar this project's own plugin keeps. Every call
-// that may crash runs in a child process, one time budget bounds the whole run,
-// and the exit code is 0 only when nothing failed.
+// --strict against the stricter bar this project's own plugin keeps. The checker
+// never loads the module: each section runs in a worker process of its own that it
+// supervises, one time budget bounds the whole run, and the exit code is 0 only
+// when nothing failed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 #include <string>
 
+#include "tools/ffgl-host/check/check_options.h"
 #include "tools/ffgl-host/check/check_report.h"
-#include "tools/ffgl-host/check/code_probes.h"
-#include "tools/ffgl-host/check/crash_guard.h"
-#include "tools/ffgl-host/check/frame_checks.h"
-#include "tools/ffgl-host/check/host_state_checks.h"
 #include "tools/ffgl-host/check/isolated_call.h"
-#include "tools/ffgl-host/check/record_checks.h"
 #include "tools/ffgl-host/check/report_files.h"
+#include "tools/ffgl-host/check/section_supervisor.h"
+#include "tools/ffgl-host/check/section_worker.h"
 #include "tools/ffgl-host/check/time_budget.h"
-#include "tools/ffgl-host/command_line_options.h"
+#include "tools/ffgl-host/check/worker_process.h"
 #include "tools/ffgl-host/verbs.h"
-#include "tools/hosting/gl_context.h"
-#include "tools/hosting/host_session.h"
 
 namespace ffgl_host {
 
@@ -41,7 +39,10 @@ constexpr const char* kUsage =
     "\n"
     "  --strict      also check the stricter bar; its failures then fail the run\n"
     "  --seconds S   the time budget of the whole run (default 40); a slow plugin gets\n"
-    "                fewer frames or host states, and the report says what was cut short\n"
+    "                fewer frames or host states, and the report says what was cut short;\n"
+    "                a call that gives no answer for 15 s has hung, and the run ends within\n"
+    "                the budget and those 15 s whatever the plugin does\n"
+    "  --memory MB   the most a process running the plugin may hold (default 4096)\n"
     "  --junit FILE  also write the findings as JUnit XML (one test case per check)\n"
     "  --json FILE   also write the findings as JSON\n"
     "  --states N    with --strict: host GL states to draw under at most (default 100)\n"
@@ -49,92 +50,20 @@ constexpr const char* kUsage =
     "  --size WxH    the frames' size (default 64x36)\n"
     "  --frames N    frames per run from the default state (default 6)\n"
     "  --verbose     list every code's answer, not only the ones at fault\n"
+    "The plugin runs in worker processes, never in the checker's own: a plugin that\n"
+    "crashes, exits, hangs, forks or signals is reported, and its processes ended.\n"
     "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
-constexpr double kDefaultSeconds = 40.0;
-// A frame already under way when the budget is spent may finish; one that takes
-// longer than this past the budget has hung the checker.
+// A call that gives no answer for this long has hung; the run ends at most this
+// long after its budget.
 constexpr double kHangSeconds = 15.0;
-// What each stage may take of the budget left when it starts.
+// What each section may take of the budget left when it starts.
 constexpr double kDescribeShare = 0.5;
 // A child process per call costs more on some systems (a few tenths of a second
 // under Wine), so the calls get the larger share.
 constexpr double kCallsShare = 0.6;
 constexpr double kContractFramesShare = 0.9;
 constexpr double kStrictFramesShare = 0.3;
-
-struct CheckOptions {
-  std::string modulePath;
-  FrameCheckSize size;
-  HostStateBudget hostStates;
-  double seconds = kDefaultSeconds;
-  bool strict = false;
-  bool verbose = false;
-  std::string junitPath;
-  std::string jsonPath;
-};
-
-// False with the reason when a word is unknown or a value is missing or out of range.
-bool parseOptions(const VerbInput& input, CheckOptions& options, std::string& error) {
-  WordReader reader(input.arguments);
-  std::vector<std::string> modules;
-  while (!reader.done()) {
-    const std::string option = reader.word();
-    std::string text;
-    std::uint32_t whole = 0;
-    if (option == "--verbose" || option == "--strict") {
-      (option == "--verbose" ? options.verbose : options.strict) = true;
-      reader.skip();
-    } else if (option.rfind("-", 0) != 0) {
-      modules.push_back(option);
-      reader.skip();
-    } else if (option != "--states" && option != "--seconds" && option != "--seed" && option != "--size" &&
-               option != "--frames" && option != "--junit" && option != "--json") {
-      error = "unknown option " + option;
-      return false;
-    } else if (!reader.value(text, error)) {
-      return false;
-    } else if (option == "--junit" || option == "--json") {
-      (option == "--junit" ? options.junitPath : options.jsonPath) = text;
-    } else if (option == "--states") {
-      if (!parseWhole(text, 1, 100000000, options.hostStates.states))
-        return badValue(option, text, "1 to 100000000", error);
-    } else if (option == "--seconds") {
-      if (!parseNumber(text, options.seconds) || !(options.seconds > 0.0)) {
-        return badValue(option, text, "a number of seconds above 0", error);
-      }
-    } else if (option == "--seed") {
-      if (!parseWhole(text, 0, 4000000000u, whole)) return badValue(option, text, "0 to 4000000000", error);
-      options.hostStates.firstSeed = whole;
-    } else if (option == "--size") {
-      if (!parseSize(text, options.size.width, options.size.height)) {
-        return badValue(option, text, ("WIDTHxHEIGHT, each side 1 to " + std::to_string(kLargestSide)).c_str(), error);
-      }
-    } else if (!parseWhole(text, 1, 10000, options.size.frames)) {
-      return badValue(option, text, "1 to 10000", error);
-    }
-  }
-  if (modules.size() > 1) {
-    error = "one module at most, not " + std::to_string(modules.size());
-    return false;
-  }
-  options.modulePath = modules.empty() ? input.defaultModule : modules[0];
-  return true;
-}
-
-// Reading the record and the table the way Host::open does, in a child first, so
-// that a module that crashes or hangs while being described is named.
-bool describesSafely(const std::string& modulePath, const TimeBudget& budget, CheckReport& report) {
-  const IsolatedRequest request{modulePath, {"describe"}};
-  const IsolatedResult run = runIsolated(request, static_cast<int>(budget.share(kDescribeShare).left() * 1000.0));
-  if (run.end == IsolatedResult::End::Crashed) {
-    report.add(Outcome::Failure, "the module crashed (" + run.how + ") while the host read its record and table",
-               run.printed);
-  } else if (run.end == IsolatedResult::End::TimedOut) {
-    report.add(Outcome::Failure, "the module hung while the host read its record and table", run.printed);
-  }
-  return run.end == IsolatedResult::End::Returned;
-}
 
 // The child's side of an isolated call on platforms without fork: `check
 // --isolated MODULE WORDS...`, saying its lines on the output stream.
@@ -151,80 +80,68 @@ int serveIsolated(const std::vector<std::string>& arguments) {
   std::_Exit(kExitOk);
 }
 
+std::string absolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return path.empty() || error ? path : absolute.string();
+}
+
 class Check {
  public:
-  Check(const CheckOptions& options) : options_(options), budget_(options.seconds) {}
+  Check(const CheckOptions& options) : options_(options), budget_(options.seconds) {
+    // Fixed before anything runs: a module may change the working directory of the
+    // process it runs in, never the checker's, and the files land where they were asked.
+    options_.junitPath = absolutePath(options_.junitPath);
+    options_.jsonPath = absolutePath(options_.jsonPath);
+    modulePath_ = absolutePath(options_.modulePath);
+  }
 
   int run() {
-    endRunAfter(options_.seconds + kHangSeconds);
+    prepareToSupervise();
     std::printf("ffgl-host check %s%s\n", options_.modulePath.c_str(), options_.strict ? " --strict" : "");
-    const int exitCode = runSections();
-    return finish(exitCode);
+    runSections();
+    return finish(report_.exitCode());
   }
 
  private:
-  int runSections() {
+  void runSections() {
     report_.section("Information record and parameter table", Tier::Contract);
-    if (!describesSafely(options_.modulePath, budget_, report_)) return report_.exitCode();
-    std::string error;
-    host_ = hosting::Host::open(options_.modulePath, error);
-    if (!host_) {
-      report_.add(Outcome::Failure, error);
-      return report_.exitCode();
-    }
-    checkRecordAndTable(host_->metadata(), report_);
+    SectionRun record = runSection(Section::Record, budget_.share(kDescribeShare).seconds());
+    if (!record.completed || record.results["described"] != "1") return;
 
     report_.section("Every code with no instance", Tier::Contract);
-    probeCodes(*host_->module(), host_->metadata(), ProbeInstance{}, budget_.share(kCallsShare), options_.verbose,
-               report_);
+    runSection(Section::Codes, budget_.share(kCallsShare).seconds());
 
     report_.section("Frames from the default GL state", Tier::Contract);
-    writeFilesAsIfEndedHere();
-    context_ = hosting::createHeadlessContext(error);
-    if (!context_) {
-      report_.add(Outcome::Failure, "no GL context for the frames: " + error);
-      return report_.exitCode();
-    }
-    const bool picturesRepeat = checkFrames(
-        *host_, options_.size, budget_.share(options_.strict ? kStrictFramesShare : kContractFramesShare), report_);
-    if (!options_.strict) return report_.exitCode();
+    SectionRun frames = runSection(
+        Section::Frames, budget_.share(options_.strict ? kStrictFramesShare : kContractFramesShare).seconds());
+    if (!options_.strict) return;
 
     report_.section("Strict: every code with a deleted instance", Tier::Strict);
-    writeFilesAsIfEndedHere();
-    probeCodes(*host_->module(), host_->metadata(), ProbeInstance{[this] { return deletedInstance(); }},
-               budget_.share(kCallsShare), options_.verbose, report_);
+    runSection(Section::StrictCodes, budget_.share(kCallsShare).seconds());
     report_.section("Strict: frames under random host GL states", Tier::Strict);
-    writeFilesAsIfEndedHere();
-    if (picturesRepeat) {
-      checkUnderHostStates(*host_, options_.size, options_.hostStates, budget_, report_);
+    if (frames.completed && frames.results["repeat"] == "1") {
+      runSection(Section::StrictStates, budget_.left());
     } else {
       report_.add(Outcome::Information, "not drawn: the frames from the default state must succeed and repeat first");
     }
-    return report_.exitCode();
   }
 
-  // The sections that draw run in this process: a plugin that crashes there ends
-  // the checker. The files a CI reads are written beforehand as if the run ended
-  // in the section, and written again when it does not.
-  void writeFilesAsIfEndedHere() const {
-    if (options_.junitPath.empty() && options_.jsonPath.empty()) return;
-    CheckReport ended = report_;
-    ended.add(Outcome::Failure, "the run ended here: the module crashed or hung the checker", "",
-              CheckReport::Print::No);
-    std::string error;
-    writeReportFiles({options_.junitPath, options_.jsonPath}, options_.modulePath, ended, budget_.elapsed(), error);
-  }
-
-  // An instance made and deinstantiated for one call with a deleted instance.
-  ffgl::FFInstanceID deletedInstance() {
-    std::string error;
-    const CrashStage stage("making and deleting an instance for the calls with a deleted one");
-    std::unique_ptr<hosting::PluginInstance> instance =
-        host_->instantiate(options_.size.width, options_.size.height, error);
-    if (!instance) return nullptr;
-    const ffgl::FFInstanceID id = instance->id();
-    instance->deinstantiate();
-    return id;
+  // The section in a worker with `seconds` of the budget, ended at the latest when
+  // the run's budget and the hang allowance are spent.
+  SectionRun runSection(Section section, double seconds) {
+    const double runLeft = options_.seconds + kHangSeconds - budget_.elapsed();
+    if (runLeft <= 0.0) {
+      report_.add(Outcome::Information, "not run: the time budget (--seconds) and the " + secondsText(kHangSeconds, 0) +
+                                            " s a call may take past it are spent");
+      return {};
+    }
+    SectionLimits limits;
+    limits.seconds = seconds;
+    limits.deadlineSeconds = std::min(seconds + kHangSeconds, runLeft);
+    limits.hangSeconds = kHangSeconds;
+    limits.memoryLimitBytes = static_cast<std::uint64_t>(options_.memoryMegabytes) * 1024 * 1024;
+    return superviseSection(section, workerWords(options_, modulePath_, seconds), limits, report_);
   }
 
   int finish(int exitCode) {
@@ -236,6 +153,7 @@ class Check {
       }
     }
     std::printf("%s\n", report_.summary().c_str());
+    std::fflush(stdout);
     const ReportFiles files{options_.junitPath, options_.jsonPath};
     std::string error;
     if (!writeReportFiles(files, options_.modulePath, report_, budget_.elapsed(), error)) {
@@ -245,17 +163,17 @@ class Check {
     return exitCode;
   }
 
-  const CheckOptions& options_;
+  CheckOptions options_;
+  std::string modulePath_;
   TimeBudget budget_;
   CheckReport report_;
-  std::unique_ptr<hosting::Host> host_;
-  std::unique_ptr<hosting::GlContext> context_;
 };
 
 }  // namespace
 
 int runCheck(const VerbInput& input) {
   if (!input.arguments.empty() && input.arguments[0] == kIsolatedOption) return serveIsolated(input.arguments);
+  if (!input.arguments.empty() && input.arguments[0] == kWorkerOption) return serveSection(input.arguments);
   if (asksForHelp(input.arguments)) {
     std::printf("%s", kUsage);
     return kExitOk;

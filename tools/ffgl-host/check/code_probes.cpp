@@ -393,8 +393,7 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
   for (const CodeSpec& spec : kCodes) {
     if (!asked(spec, targets)) {
       ++skipped;
-      if (verbose)
-        std::printf("        %s %s: not asked (no file parameter)\n", codeLabel(spec).c_str(), label.c_str());
+      if (verbose) report.note("        " + codeLabel(spec) + " " + label + ": not asked (no file parameter)");
       continue;
     }
     const int timeout = std::min(kProbeTimeoutMilliseconds, static_cast<int>(budget.left() * 1000.0));
@@ -422,7 +421,7 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
       failures += verdict.outcome == Outcome::Failure;
       report.add(verdict.outcome, codeLabel(spec) + " " + label + ": " + verdict.problem, run.printed);
     } else if (verbose) {
-      std::printf("        %s %s: %s\n", codeLabel(spec).c_str(), label.c_str(), verdict.answer.c_str());
+      report.note("        " + codeLabel(spec) + " " + label + ": " + verdict.answer);
     }
   }
   if (failures == 0 && calls > 0) {

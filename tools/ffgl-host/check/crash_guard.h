@@ -1,7 +1,7 @@
-// A module that crashes the checker in the middle of a frame must not end it
-// silently: while a CrashStage lives, a crash prints which stage it hit and ends
-// the checker with the failure exit code. A module that hangs the checker is ended
-// the same way once the run's time is up (endRunAfter).
+// What the host is doing with the module, told to the checker before the module
+// runs: the checks run in a worker process, and a worker that the module crashes,
+// ends or hangs is named by the stage it was in ("drawing frame 3"). Stages nest;
+// the innermost one is the one told.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@ namespace ffgl_host {
 
 class CrashStage {
  public:
-  // `stage` reads after "the module crashed while ...", e.g. "drawing frame 3".
+  // `stage` reads after "while ...", e.g. "drawing frame 3".
   explicit CrashStage(std::string stage);
   ~CrashStage();
   CrashStage(const CrashStage&) = delete;
@@ -18,12 +18,11 @@ class CrashStage {
 
  private:
   std::string line_;
-  const std::string* outer_;
+  const CrashStage* outer_;
 };
 
-// From now on, a run still going after `seconds` is ended with the failure exit
-// code, naming the stage it hung in: a plugin stuck in a frame drawn in the
-// checker's own process cannot hold a CI job. Called once per run.
-void endRunAfter(double seconds);
+// Where a worker sends each change of the innermost stage: its text, empty when
+// none is under way. Set once, before the module is loaded.
+void tellStagesTo(void (*tell)(const std::string& stage));
 
 }  // namespace ffgl_host

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/isolated_call.h"
+#include "tools/ffgl-host/check/worker_process.h"
 
 namespace ffgl_host {
 
@@ -24,8 +27,12 @@ void writeAll(int descriptor, const std::string& text) {
 }
 
 [[noreturn]] void runChild(int sayDescriptor, int printDescriptor, const IsolatedRequest& request) {
-  // The checker's crash guard must not catch the child's crash: the parent names it.
+  leaveChannelToWorker();
+  // A handler the module installed must not catch the child's crash: the parent names it.
   for (int signalNumber : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(signalNumber, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   // Whatever the plugin or its runtime prints (an uncaught exception's text, say)
   // goes to the parent apart from the report.
   dup2(printDescriptor, STDOUT_FILENO);
@@ -44,31 +51,49 @@ std::string signalName(int signalNumber) {
   return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signalNumber);
 }
 
-// Reads both pipes until the child closes them or the time is up; false on time-out.
-bool collect(int sayDescriptor, int printDescriptor, int timeoutMilliseconds, IsolatedResult& result) {
+// Reads both pipes until the child has ended or the time is up, and then what
+// they hold: a process the module started may keep them open, so their end is
+// never waited for. False on time-out, with the child still running.
+bool collect(pid_t child, int sayDescriptor, int printDescriptor, int timeoutMilliseconds, IsolatedResult& result,
+             int& status) {
   constexpr std::size_t kMostPrinted = 64 * 1024;
+  constexpr int kPollMilliseconds = 10;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-  pollfd ends[2] = {{sayDescriptor, POLLIN, 0}, {printDescriptor, POLLIN, 0}};
+  int ends[2] = {sayDescriptor, printDescriptor};
   std::string* into[2] = {&result.said, &result.printed};
-  int open = 2;
-  while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    if (poll(ends, 2, static_cast<int>(left.count())) <= 0) continue;
+  for (const int end : ends) fcntl(end, F_SETFL, O_NONBLOCK);
+  const auto readAll = [&] {
     for (int i = 0; i < 2; ++i) {
-      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
       char buffer[4096];
-      const ssize_t n = read(ends[i].fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        ends[i].fd = -1;
-        --open;
-      } else if (into[i]->size() < kMostPrinted) {
-        into[i]->append(buffer, static_cast<std::size_t>(n));
+      ssize_t n = 0;
+      while (ends[i] >= 0 && (n = read(ends[i], buffer, sizeof buffer)) > 0) {
+        if (into[i]->size() < kMostPrinted) into[i]->append(buffer, static_cast<std::size_t>(n));
       }
+      if (n == 0) ends[i] = -1;
     }
+  };
+  for (;;) {
+    pollfd waiting[2] = {{ends[0], POLLIN, 0}, {ends[1], POLLIN, 0}};
+    poll(waiting, 2, kPollMilliseconds);
+    readAll();
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) {
+      readAll();
+      return true;
+    }
+    if (ended < 0 && errno != EINTR) {  // never taken as the child's success
+      status = -1;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
   }
-  return true;
+}
+
+std::string requestStage(const IsolatedRequest& request) {
+  const std::vector<std::string>& words = request.words;
+  if (words.size() < 3 || words[0] != "code") return "a call in a child process";
+  return "code " + words[1] + (words[2] == "stale" ? " with a deleted instance" : " with no instance") +
+         ", in a child process of its own";
 }
 
 }  // namespace
@@ -80,12 +105,16 @@ void endChildOnCrash() {}
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
+  const CrashStage stage(requestStage(request));
   int say[2], print[2];
   if (pipe2(say, O_CLOEXEC) != 0 || pipe2(print, O_CLOEXEC) != 0) {
     result.end = IsolatedResult::End::Crashed;
     result.how = "no pipe for a child process";
     return result;
   }
+  // A module that ignores SIGCHLD would have its children reaped unseen, and
+  // every crash of theirs read as an answer.
+  signal(SIGCHLD, SIG_DFL);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -102,13 +131,13 @@ IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMillisecon
     result.how = "no child process";
     return result;
   }
-  const bool finished = collect(say[0], print[0], timeoutMilliseconds, result);
+  int status = 0;
+  const bool finished = collect(child, say[0], print[0], timeoutMilliseconds, result, status);
   close(say[0]);
   close(print[0]);
-  if (!finished) kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
   if (!finished) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
     result.end = IsolatedResult::End::TimedOut;
   } else if (WIFSIGNALED(status)) {
     result.end = IsolatedResult::End::Crashed;

@@ -1,5 +1,4 @@
 // What a child of the checker does for each kind of isolated request:
-//   describe              load, identify, initialise and describe the module
 //   code CODE none ...    one plugMain call with no instance, as a describing host makes it
 //   code CODE stale ...   the same call with an instance the module has deinstantiated
 #include <memory>
@@ -41,10 +40,6 @@ void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, con
   const bool useLoaded = parentMemory && request.loaded && request.words[0] == "code";
   std::string error;
   const std::unique_ptr<hosting::Host> host = useLoaded ? nullptr : hosting::Host::open(request.modulePath, error);
-  if (request.words[0] == "describe") {
-    say(host ? "described" : "refused " + error);
-    return;
-  }
   if ((!useLoaded && !host) || request.words[0] != "code" || request.words.size() < 3) return;
   const hosting::PluginModule& module = useLoaded ? *request.loaded : *host->module();
   ffgl::FFInstanceID instance = nullptr;

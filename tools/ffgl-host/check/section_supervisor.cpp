@@ -1,0 +1,168 @@
+#include "tools/ffgl-host/check/section_supervisor.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "tools/ffgl-host/check/time_budget.h"
+#include "tools/ffgl-host/check/worker_process.h"
+
+namespace ffgl_host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the report shows of what a failing worker printed.
+constexpr std::size_t kShownPrinted = 4096;
+
+// Where the worker was, from what it said: the stage and the plugMain call under
+// way, and how long its frames took.
+class Breadcrumbs {
+ public:
+  // False when the fields are no breadcrumb.
+  bool take(const std::vector<std::string>& fields) {
+    if (fields.size() == 2 && fields[0] == "stage") {
+      if (!stage_.empty()) lastStage_ = stage_;
+      stage_ = fields[1];
+    } else if (fields.size() == 2 && fields[0] == "call") {
+      code_ = fields[1];
+      inCall_ = true;
+      callStarted_ = Clock::now();
+    } else if (fields.size() == 2 && fields[0] == "returned") {
+      inCall_ = false;
+      if (fields[1] == "17") {
+        frameSeconds_ += std::chrono::duration<double>(Clock::now() - callStarted_).count();
+        ++frames_;
+      }
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool inCall() const { return inCall_; }
+  const std::string& code() const { return code_; }
+
+  // " in code 17 while drawing frame 3", " while drawing frame 3 (after code 17
+  // returned)", " after loading the module ...".
+  std::string where() const {
+    std::string text = inCall_ ? " in code " + code_ : "";
+    if (!stage_.empty()) {
+      text += " while " + stage_;
+    } else if (!lastStage_.empty()) {
+      text += " after " + lastStage_;
+    }
+    if (!inCall_ && !code_.empty()) text += " (after code " + code_ + " returned)";
+    return text;
+  }
+
+  // " while drawing frame 3" alone, for an ending in a call already named.
+  std::string stage() const {
+    return stage_.empty() ? (lastStage_.empty() ? "" : " after " + lastStage_) : " while " + stage_;
+  }
+
+  // ", frames (code 17) took 8.1 s each", or empty when none returned.
+  std::string frameTime() const {
+    if (frames_ == 0) return "";
+    return ", frames (code 17) took " + secondsText(frameSeconds_ / frames_, 2) + " s each";
+  }
+
+ private:
+  std::string stage_, lastStage_, code_;
+  bool inCall_ = false;
+  Clock::time_point callStarted_;
+  double frameSeconds_ = 0;
+  int frames_ = 0;
+};
+
+std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
+
+std::string printedDetail(const WorkerEnd& end) {
+  std::string shown = end.printed.substr(0, kShownPrinted);
+  const std::uint64_t hidden = end.printedDropped + (end.printed.size() - shown.size());
+  if (hidden > 0) {
+    if (!shown.empty() && shown.back() != '\n') shown += '\n';
+    shown += "(" + std::to_string(hidden) + " more bytes printed, not shown)";
+  }
+  return shown;
+}
+
+// The failure for a worker that ended before its section was done, or the
+// information that a slow one was cut short.
+void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimits& limits, CheckReport& report) {
+  const std::string detail = printedDetail(end);
+  switch (end.how) {
+    case WorkerEnd::How::Exited:
+      if (crumbs.inCall()) {
+        report.add(Outcome::Failure, "code " + crumbs.code() + " ended the process with " + end.name + crumbs.stage(),
+                   detail);
+      } else {
+        report.add(Outcome::Failure, "the module ended the process with " + end.name + crumbs.where(), detail);
+      }
+      break;
+    case WorkerEnd::How::Signalled:
+      report.add(Outcome::Failure,
+                 (end.name == "SIGKILL" ? "the module's process was killed by SIGKILL"
+                                        : "the module crashed (" + end.name + ")") +
+                     crumbs.where(),
+                 detail);
+      break;
+    case WorkerEnd::How::Hung:
+      report.add(Outcome::Failure,
+                 "the module hung" + crumbs.where() + ": no answer for " + secondsText(end.silentSeconds, 1) + " s",
+                 detail);
+      break;
+    case WorkerEnd::How::OutOfMemory:
+      report.add(Outcome::Failure,
+                 "the module held " + megabytes(end.peakResidentBytes) + ", over the limit of " +
+                     megabytes(limits.memoryLimitBytes) + " (--memory)" + crumbs.where(),
+                 detail);
+      break;
+    case WorkerEnd::How::OutOfTime:
+      report.add(Outcome::Information, "slow: cut short at the time budget" + crumbs.where() + crumbs.frameTime() +
+                                           "; no call hung (none went " + secondsText(limits.hangSeconds, 0) +
+                                           " s without an answer), the rest of this section is not checked "
+                                           "(--seconds sets the whole budget)");
+      break;
+    case WorkerEnd::How::NotStarted:
+      report.add(Outcome::Failure, "no worker process for this section: " + end.name);
+      break;
+  }
+}
+
+}  // namespace
+
+SectionRun superviseSection(Section section, const std::vector<std::string>& optionWords, const SectionLimits& limits,
+                            CheckReport& report) {
+  WorkerLaunch launch;
+  launch.words = {"check", kWorkerOption, sectionWord(section)};
+  launch.words.insert(launch.words.end(), optionWords.begin(), optionWords.end());
+  launch.hangSeconds = limits.hangSeconds;
+  launch.deadlineSeconds = limits.deadlineSeconds;
+  launch.memoryLimitBytes = limits.memoryLimitBytes;
+
+  SectionRun run;
+  Breadcrumbs crumbs;
+  bool done = false;
+  const WorkerEnd end = runWorker(launch, [&](const std::vector<std::string>& fields) {
+    if (fields.size() == 2 && fields[0] == "signal") {
+      report.add(Outcome::Failure, "the module tried to end its host (" + fields[1] + ")" + crumbs.where());
+    } else if (done || crumbs.take(fields) || report.receive(fields)) {
+      return;
+    } else if (fields.size() == 3 && fields[0] == "result") {
+      run.results[fields[1]] = fields[2];
+    } else if (fields.size() == 1 && fields[0] == "done") {
+      done = true;
+    }
+  });
+  run.completed = done && end.how == WorkerEnd::How::Exited && end.exitCode == 0;
+  if (!run.completed) judgeEnd(end, crumbs, limits, report);
+  if (end.processesLeft > 0) {
+    report.add(Outcome::Failure, "the module left " + std::to_string(end.processesLeft) + " process" +
+                                     (end.processesLeft == 1 ? "" : "es") +
+                                     " running when this section ended; the checker ended them");
+  }
+  return run;
+}
+
+}  // namespace ffgl_host

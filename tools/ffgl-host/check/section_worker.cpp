@@ -1,0 +1,160 @@
+#include "tools/ffgl-host/check/section_worker.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "tools/ffgl-host/check/check_options.h"
+#include "tools/ffgl-host/check/check_report.h"
+#include "tools/ffgl-host/check/code_probes.h"
+#include "tools/ffgl-host/check/crash_guard.h"
+#include "tools/ffgl-host/check/frame_checks.h"
+#include "tools/ffgl-host/check/host_state_checks.h"
+#include "tools/ffgl-host/check/isolated_call.h"
+#include "tools/ffgl-host/check/record_checks.h"
+#include "tools/ffgl-host/check/time_budget.h"
+#include "tools/ffgl-host/check/worker_channel.h"
+#include "tools/ffgl-host/check/worker_process.h"
+#include "tools/hosting/gl_context.h"
+#include "tools/hosting/host_session.h"
+
+namespace ffgl_host {
+
+namespace {
+
+constexpr Section kSections[] = {Section::Record, Section::Codes, Section::Frames, Section::StrictCodes,
+                                 Section::StrictStates};
+// Long enough for a thread the module left running to wake into its unloaded code.
+constexpr auto kAfterUnloading = std::chrono::milliseconds(50);
+
+void say(const std::vector<std::string>& fields) { sayToChecker(channelLine(fields)); }
+
+void sayStage(const std::string& stage) { say({"stage", stage}); }
+
+void sayCall(ffgl::FFUInt32 code, bool returned) { say({returned ? "returned" : "call", std::to_string(code)}); }
+
+bool needsContext(Section section) { return section != Section::Record && section != Section::Codes; }
+
+// An instance made and deinstantiated for one call with a deleted instance.
+ffgl::FFInstanceID deletedInstance(const hosting::Host& host, const FrameCheckSize& size) {
+  std::string error;
+  const CrashStage stage("making and deleting an instance for the calls with a deleted one");
+  std::unique_ptr<hosting::PluginInstance> instance = host.instantiate(size.width, size.height, error);
+  if (!instance) return nullptr;
+  const ffgl::FFInstanceID id = instance->id();
+  instance->deinstantiate();
+  return id;
+}
+
+void runChecks(Section section, const hosting::Host& host, const CheckOptions& options, CheckReport& report) {
+  const TimeBudget budget(options.seconds);
+  switch (section) {
+    case Section::Record:
+      checkRecordAndTable(host.metadata(), report);
+      say({"result", "described", "1"});
+      break;
+    case Section::Codes:
+      probeCodes(*host.module(), host.metadata(), ProbeInstance{}, budget, options.verbose, report);
+      break;
+    case Section::Frames:
+      say({"result", "repeat", checkFrames(host, options.size, budget, report) ? "1" : "0"});
+      break;
+    case Section::StrictCodes:
+      probeCodes(*host.module(), host.metadata(),
+                 ProbeInstance{[&host, &options] { return deletedInstance(host, options.size); }}, budget,
+                 options.verbose, report);
+      break;
+    case Section::StrictStates:
+      checkUnderHostStates(host, options.size, options.hostStates, budget, report);
+      break;
+  }
+}
+
+// New threads with no name of their own that outlive the module's unloading.
+std::vector<std::string> threadsLeft(const std::vector<std::string>& before) {
+  std::vector<std::string> left;
+  for (const std::string& thread : unnamedThreads()) {
+    bool known = false;
+    for (const std::string& old : before) known = known || old == thread;
+    if (!known) left.push_back(thread);
+  }
+  return left;
+}
+
+[[noreturn]] void serve(Section section, const CheckOptions& options) {
+  CheckReport report;
+  report.sendTo(sayToChecker);
+  tellStagesTo(sayStage);
+  std::string error;
+  std::unique_ptr<hosting::GlContext> context;
+  if (needsContext(section)) {
+    context = hosting::createHeadlessContext(error);
+    if (!context) report.add(Outcome::Failure, "no GL context for the frames: " + error);
+  }
+  const std::vector<std::string> threadsBefore = unnamedThreads();
+  std::unique_ptr<hosting::Host> host;
+  if (context || !needsContext(section)) {
+    const CrashStage stage("loading the module and reading its record and table");
+    host = hosting::Host::open(options.modulePath, error, sayCall);
+    if (!host) report.add(Outcome::Failure, error);
+  }
+  if (host) {
+    runChecks(section, *host, options, report);
+    {
+      const CrashStage stage("deinitialising the module (code 2) and unloading it");
+      host.reset();
+    }
+    {
+      const CrashStage stage("waiting after the module was deinitialised (code 2) and unloaded");
+      std::this_thread::sleep_for(kAfterUnloading);
+    }
+    const std::vector<std::string> left = threadsLeft(threadsBefore);
+    if (!left.empty()) {
+      report.add(Outcome::Failure, "the module left " + std::to_string(left.size()) + " thread" +
+                                       (left.size() == 1 ? "" : "s") +
+                                       " running after it was deinitialised (code 2) and unloaded");
+    }
+  }
+  std::fflush(nullptr);
+  say({"done"});
+  // The context is left to the process's end, as the module may have broken it.
+  static_cast<void>(context.release());
+  leaveWorker();
+}
+
+}  // namespace
+
+const char* sectionWord(Section section) {
+  switch (section) {
+    case Section::Record:
+      return "record";
+    case Section::Codes:
+      return "codes";
+    case Section::Frames:
+      return "frames";
+    case Section::StrictCodes:
+      return "strict-codes";
+    case Section::StrictStates:
+      return "strict-states";
+  }
+  return "";
+}
+
+int serveSection(const std::vector<std::string>& arguments) {
+  // arguments: --worker SECTION MODULE OPTIONS... CHANNEL
+  if (arguments.size() < 4 || !becomeWorker(arguments.back())) return kExitUsage;
+  const Section* section = nullptr;
+  for (const Section& candidate : kSections) {
+    if (arguments[1] == sectionWord(candidate)) section = &candidate;
+  }
+  CheckOptions options;
+  std::string error;
+  VerbInput input;
+  input.arguments.assign(arguments.begin() + 2, arguments.end() - 1);
+  if (!section || !parseOptions(input, options, error)) return kExitUsage;
+  endChildOnCrash();
+  serve(*section, options);
+}
+
+}  // namespace ffgl_host

@@ -1,0 +1,65 @@
+// The checker runs every piece of host work that calls the module in a worker: a
+// fresh run of this program, in a process (and process group, or job) of its own,
+// that tells the checker what it reports and what it is doing on a channel of its
+// own (worker_channel.h). The checker never loads the module: it starts the
+// worker, reads the channel, catches what the worker's standard streams carry,
+// keeps the time and the memory, and once the worker has ended, ends every
+// process the module left behind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ffgl_host {
+
+struct WorkerLaunch {
+  std::vector<std::string> words;  // the program's arguments; the channel's word is added last
+  double hangSeconds = 15.0;       // a worker that says nothing for this long has hung
+  double deadlineSeconds = 60.0;   // ended this long after it starts, whatever it does
+  std::uint64_t memoryLimitBytes = 0;
+};
+
+struct WorkerEnd {
+  enum class How { Exited, Signalled, Hung, OutOfTime, OutOfMemory, NotStarted };
+  How how = How::NotStarted;
+  int exitCode = 0;          // for Exited
+  std::string name;          // "SIGSEGV", "exit code 3", "access violation"; why it did not start
+  double silentSeconds = 0;  // how long the worker had said nothing when it ended
+  std::uint64_t peakResidentBytes = 0;
+  std::string printed;  // the start of what the worker's standard streams carried
+  std::uint64_t printedDropped = 0;
+  int processesLeft = 0;  // processes of the module still running once the worker ended
+};
+
+// What the standard streams may keep of a worker's output; the rest is counted.
+constexpr std::size_t kKeptPrinted = 64 * 1024;
+
+// A worker's message, or one the checker makes up for what it saw meanwhile:
+//   signal NAME   a process of the module sent the checker a catchable signal
+using WorkerMessage = std::function<void(const std::vector<std::string>& fields)>;
+
+// In the checker, once, before the first worker: orphans of the module come back
+// to the checker, and a signal sent to the checker is told apart by its sender.
+void prepareToSupervise();
+
+WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage);
+
+// In the worker, first of all: opens the channel the checker named and makes the
+// process a worker (it dies with the checker). False when there is no channel.
+bool becomeWorker(const std::string& channelWord);
+// Sends one channel line. A process the module forked from the worker that comes
+// back into the host's code ends here, quietly, instead of speaking for the worker.
+void sayToChecker(const std::string& line);
+// In a child process a worker makes on purpose (a code call of its own): the
+// channel stays the worker's, and the child says nothing on it.
+void leaveChannelToWorker();
+// Threads of the process that have no name of their own (a GL driver names its
+// threads), by id.
+std::vector<std::string> unnamedThreads();
+// Ends the worker without exit handlers or destructors: the module may have left
+// anything behind.
+[[noreturn]] void leaveWorker();
+
+}  // namespace ffgl_host
