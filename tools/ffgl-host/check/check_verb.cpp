@@ -107,7 +107,8 @@ class Check {
   void runSections() {
     report_.section("Information record and parameter table", Tier::Contract);
     SectionRun record = runSection(Section::Record, budget_.share(kDescribeShare).seconds());
-    if (!record.completed || record.results["described"] != "1") return;
+    // A module that could be described is checked on, even if its worker then died.
+    if (record.results["described"] != "1") return;
 
     report_.section("Every code with no instance", Tier::Contract);
     runSection(Section::Codes, budget_.share(kCallsShare).seconds());

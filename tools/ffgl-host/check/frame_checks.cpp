@@ -89,6 +89,7 @@ std::unique_ptr<Layer> makeLayer(const hosting::Host& host, const FrameCheckSize
 // A second layer's settings: every parameter away from its default, so that
 // state shared between instances shows.
 void setOtherValues(const hosting::Host& host, const hosting::PluginInstance& instance) {
+  const CrashStage stage("setting the second instance's parameters");
   for (const hosting::ParameterInfo& parameter : host.metadata().parameters) {
     if (hosting::isTextType(parameter.type) || parameter.type == ffgl::FF_TYPE_EVENT) continue;
     float value = parameter.min + 0.7f * (parameter.max - parameter.min);

@@ -39,6 +39,10 @@ struct IsolatedResult {
   std::string how;      // for Crashed: the signal's name, e.g. "SIGSEGV", or the exit code
 };
 
+// The stage a worker is in while the child serves the request: "code 42 with no
+// instance, in a child process of its own".
+std::string isolatedStage(const IsolatedRequest& request);
+
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds);
 
 // True where the child is a fork of the checker (Linux): only then is an instance

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/isolated_call.h"
@@ -33,6 +34,10 @@ void writeAll(int descriptor, const std::string& text) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  // The module may have closed the standard streams, so that the pipes took their
+  // numbers: both move above them before the streams are pointed at the pipe.
+  sayDescriptor = fcntl(sayDescriptor, F_DUPFD, 3);
+  printDescriptor = fcntl(printDescriptor, F_DUPFD, 3);
   // Whatever the plugin or its runtime prints (an uncaught exception's text, say)
   // goes to the parent apart from the report.
   dup2(printDescriptor, STDOUT_FILENO);
@@ -89,13 +94,6 @@ bool collect(pid_t child, int sayDescriptor, int printDescriptor, int timeoutMil
   }
 }
 
-std::string requestStage(const IsolatedRequest& request) {
-  const std::vector<std::string>& words = request.words;
-  if (words.size() < 3 || words[0] != "code") return "a call in a child process";
-  return "code " + words[1] + (words[2] == "stale" ? " with a deleted instance" : " with no instance") +
-         ", in a child process of its own";
-}
-
 }  // namespace
 
 bool childSharesCheckerMemory() { return true; }
@@ -105,7 +103,11 @@ void endChildOnCrash() {}
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
-  const CrashStage stage(requestStage(request));
+  // Nothing is allocated between a deleted instance and the call that uses it, so
+  // that the freed memory holds what the module left there: such a call is not
+  // told as a stage (the child, not the worker, is the one it may end).
+  std::optional<CrashStage> stage;
+  if (!request.deleted) stage.emplace(isolatedStage(request));
   int say[2], print[2];
   if (pipe2(say, O_CLOEXEC) != 0 || pipe2(print, O_CLOEXEC) != 0) {
     result.end = IsolatedResult::End::Crashed;

@@ -4,56 +4,22 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/isolated_call.h"
+#include "tools/ffgl-host/check/windows_command_line.h"
 
 namespace ffgl_host {
 
 namespace {
 
-// One argument quoted the way the C runtime's command-line parser reads it back.
-std::string quoted(const std::string& word) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
-
-std::string ownPath() {
-  char path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
-}
-
-// The child's exit code as the parent reports it: an NTSTATUS from a crash by name.
+// The child's exit code as the parent reports it: a crash by name.
 std::string exitName(DWORD code) {
-  switch (code) {
-    case 0xC0000005:
-      return "access violation";
-    case 0xC000001D:
-      return "illegal instruction";
-    case 0xC0000094:
-      return "integer division by zero";
-    case 0xC00000FD:
-      return "stack overflow";
-    case 0xC0000409:
-      return "stack buffer overrun";
-    case 3:
-      return "abort";
-    default: {
-      char text[32];
-      std::snprintf(text, sizeof text, "exit code 0x%08lX", static_cast<unsigned long>(code));
-      return text;
-    }
-  }
+  if (code == 3) return "abort";
+  const std::string crash = crashName(code);
+  if (!crash.empty()) return crash;
+  char text[32];
+  std::snprintf(text, sizeof text, "exit code 0x%08lX", static_cast<unsigned long>(code));
+  return text;
 }
 
 // Splits what the child wrote into what it said (prefixed lines) and what the
@@ -112,9 +78,11 @@ void endChildOnCrash() {
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
+  const CrashStage stage(isolatedStage(request));
   result.end = IsolatedResult::End::Crashed;
-  std::string commandLine = quoted(ownPath()) + " check " + kIsolatedOption + " " + quoted(request.modulePath);
-  for (const std::string& word : request.words) commandLine += " " + quoted(word);
+  std::string commandLine =
+      quotedArgument(ownProgramPath()) + " check " + kIsolatedOption + " " + quotedArgument(request.modulePath);
+  for (const std::string& word : request.words) commandLine += " " + quotedArgument(word);
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;

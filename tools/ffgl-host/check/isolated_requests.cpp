@@ -35,6 +35,13 @@ ffgl::FFInstanceID ownStaleInstance(const hosting::Host& host, const SayFunction
 
 }  // namespace
 
+std::string isolatedStage(const IsolatedRequest& request) {
+  const std::vector<std::string>& words = request.words;
+  if (words.size() < 3 || words[0] != "code") return "a call in a child process";
+  return "code " + words[1] + (words[2] == "stale" ? " with a deleted instance" : " with no instance") +
+         ", in a child process of its own";
+}
+
 void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say) {
   if (request.words.empty()) return;
   const bool useLoaded = parentMemory && request.loaded && request.words[0] == "code";

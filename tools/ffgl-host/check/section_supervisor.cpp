@@ -52,7 +52,9 @@ class Breadcrumbs {
     } else if (!lastStage_.empty()) {
       text += " after " + lastStage_;
     }
-    if (!inCall_ && !code_.empty()) text += " (after code " + code_ + " returned)";
+    if (!inCall_ && !code_.empty() && stage_.find("code ") == std::string::npos) {
+      text += " (after code " + code_ + " returned)";
+    }
     return text;
   }
 
@@ -74,6 +76,15 @@ class Breadcrumbs {
   double frameSeconds_ = 0;
   int frames_ = 0;
 };
+
+// A signal the process raised on itself by a fault, rather than one sent to end it.
+bool isFault(const std::string& signal) {
+  for (const char* fault : {"SIGSEGV", "SIGBUS", "SIGILL", "SIGFPE", "SIGABRT", "SIGTRAP", "SIGSYS"}) {
+    if (signal == fault) return true;
+  }
+  // Windows names its crashes by their exception.
+  return signal.rfind("SIG", 0) != 0;
+}
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
 
@@ -102,8 +113,8 @@ void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimi
       break;
     case WorkerEnd::How::Signalled:
       report.add(Outcome::Failure,
-                 (end.name == "SIGKILL" ? "the module's process was killed by SIGKILL"
-                                        : "the module crashed (" + end.name + ")") +
+                 (isFault(end.name) ? "the module crashed (" + end.name + ")"
+                                    : "the module's process was ended by " + end.name) +
                      crumbs.where(),
                  detail);
       break;
@@ -143,10 +154,12 @@ SectionRun superviseSection(Section section, const std::vector<std::string>& opt
 
   SectionRun run;
   Breadcrumbs crumbs;
-  bool done = false;
+  bool done = false, signalled = false;
   const WorkerEnd end = runWorker(launch, [&](const std::vector<std::string>& fields) {
     if (fields.size() == 2 && fields[0] == "signal") {
-      report.add(Outcome::Failure, "the module tried to end its host (" + fields[1] + ")" + crumbs.where());
+      if (!signalled)
+        report.add(Outcome::Failure, "the module tried to end its host (" + fields[1] + ")" + crumbs.where());
+      signalled = true;
     } else if (done || crumbs.take(fields) || report.receive(fields)) {
       return;
     } else if (fields.size() == 3 && fields[0] == "result") {
@@ -159,8 +172,8 @@ SectionRun superviseSection(Section section, const std::vector<std::string>& opt
   if (!run.completed) judgeEnd(end, crumbs, limits, report);
   if (end.processesLeft > 0) {
     report.add(Outcome::Failure, "the module left " + std::to_string(end.processesLeft) + " process" +
-                                     (end.processesLeft == 1 ? "" : "es") +
-                                     " running when this section ended; the checker ended them");
+                                     (end.processesLeft == 1 ? "" : "es") + " running after this section's calls" +
+                                     " (the checker ended " + (end.processesLeft == 1 ? "it)" : "them)"));
   }
   return run;
 }

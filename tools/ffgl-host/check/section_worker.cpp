@@ -27,12 +27,48 @@ constexpr Section kSections[] = {Section::Record, Section::Codes, Section::Frame
                                  Section::StrictStates};
 // Long enough for a thread the module left running to wake into its unloaded code.
 constexpr auto kAfterUnloading = std::chrono::milliseconds(50);
+// How long threads of the module may take to end after code 2.
+constexpr auto kThreadsEnding = std::chrono::milliseconds(200);
+constexpr auto kThreadPoll = std::chrono::milliseconds(10);
 
-void say(const std::vector<std::string>& fields) { sayToChecker(channelLine(fields)); }
+// Says the fields without allocating when they fit, as a worker must between a
+// deleted instance and the call that uses it.
+void say(std::initializer_list<std::string_view> fields) {
+  char buffer[2048];
+  const std::size_t length = channelLineInto(fields, buffer, sizeof buffer);
+  if (length > 0) {
+    sayToChecker(std::string_view(buffer, length));
+  } else {
+    sayToChecker(channelLine(std::vector<std::string>(fields.begin(), fields.end())));
+  }
+}
 
 void sayStage(const std::string& stage) { say({"stage", stage}); }
 
-void sayCall(ffgl::FFUInt32 code, bool returned) { say({returned ? "returned" : "call", std::to_string(code)}); }
+// What a host's process must keep whatever a plugin does: its working directory
+// and its standard streams. Looked at after every call, so that the call that
+// changed them is named.
+class ProcessWatch {
+ public:
+  ProcessWatch() : directory_(workingDirectory()), streams_(closedStandardStreams()) {}
+
+  void afterCall(ffgl::FFUInt32 code, CheckReport& report) {
+    if (!directoryChanged_ && !workingDirectoryIs(directory_)) {
+      directoryChanged_ = true;
+      report.add(Outcome::Failure, "code " + std::to_string(code) +
+                                       " changed the working directory of its host's process (from " + directory_ +
+                                       " to " + workingDirectory() + ")");
+    }
+    if (!streamsClosed_ && closedStandardStreams() != streams_) {
+      streamsClosed_ = true;
+      report.add(Outcome::Failure, "code " + std::to_string(code) + " closed its host's " + closedStandardStreams());
+    }
+  }
+
+ private:
+  std::string directory_, streams_;
+  bool directoryChanged_ = false, streamsClosed_ = false;
+};
 
 bool needsContext(Section section) { return section != Section::Record && section != Section::Codes; }
 
@@ -82,10 +118,41 @@ std::vector<std::string> threadsLeft(const std::vector<std::string>& before) {
   return left;
 }
 
+// Threads of the module must end by code 2: one still running then fails, and
+// unloading the module's code under it makes it crash the worker, named by the
+// stage. A thread may take a moment to end after code 2.
+void deinitialiseAndUnload(std::unique_ptr<hosting::Host>& host, const std::vector<std::string>& threadsBefore,
+                           CheckReport& report) {
+  {
+    const CrashStage stage("deinitialising the module (code 2)");
+    host->module()->deinitialise();
+  }
+  std::vector<std::string> left = threadsLeft(threadsBefore);
+  for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding; waited += kThreadPoll) {
+    std::this_thread::sleep_for(kThreadPoll);
+    left = threadsLeft(threadsBefore);
+  }
+  if (!left.empty()) {
+    report.add(Outcome::Failure, "the module left " + std::to_string(left.size()) + " thread" +
+                                     (left.size() == 1 ? "" : "s") + " of its own running after code 2");
+  }
+  {
+    const CrashStage stage("unloading the module");
+    host.reset();
+  }
+  const CrashStage stage("the module was unloaded after code 2 (a thread of its own left running)");
+  std::this_thread::sleep_for(kAfterUnloading);
+}
+
 [[noreturn]] void serve(Section section, const CheckOptions& options) {
   CheckReport report;
-  report.sendTo(sayToChecker);
+  report.sendTo([](const std::string& line) { sayToChecker(line); });
   tellStagesTo(sayStage);
+  ProcessWatch watch;
+  const hosting::CallWatcher sayCall = [&watch, &report](ffgl::FFUInt32 code, bool returned) {
+    say({returned ? "returned" : "call", std::to_string(code)});
+    if (returned) watch.afterCall(code, report);
+  };
   std::string error;
   std::unique_ptr<hosting::GlContext> context;
   if (needsContext(section)) {
@@ -101,20 +168,7 @@ std::vector<std::string> threadsLeft(const std::vector<std::string>& before) {
   }
   if (host) {
     runChecks(section, *host, options, report);
-    {
-      const CrashStage stage("deinitialising the module (code 2) and unloading it");
-      host.reset();
-    }
-    {
-      const CrashStage stage("waiting after the module was deinitialised (code 2) and unloaded");
-      std::this_thread::sleep_for(kAfterUnloading);
-    }
-    const std::vector<std::string> left = threadsLeft(threadsBefore);
-    if (!left.empty()) {
-      report.add(Outcome::Failure, "the module left " + std::to_string(left.size()) + " thread" +
-                                       (left.size() == 1 ? "" : "s") +
-                                       " running after it was deinitialised (code 2) and unloaded");
-    }
+    deinitialiseAndUnload(host, threadsBefore, report);
   }
   std::fflush(nullptr);
   say({"done"});

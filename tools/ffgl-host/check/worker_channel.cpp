@@ -2,30 +2,43 @@
 
 namespace ffgl_host {
 
-std::string channelLine(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += '\t';
-    for (const char c : fields[i]) {
-      switch (c) {
-        case '\\':
-          line += "\\\\";
-          break;
-        case '\t':
-          line += "\\t";
-          break;
-        case '\n':
-          line += "\\n";
-          break;
-        case '\r':
-          line += "\\r";
-          break;
-        default:
-          line += c;
+namespace {
+
+// Calls `put` with each byte of the framed line.
+template <typename Fields, typename Put>
+void frame(const Fields& fields, Put put) {
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!first) put('\t');
+    first = false;
+    for (const char c : field) {
+      const char escaped = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : 0;
+      if (escaped) {
+        put('\\');
+        put(escaped);
+      } else {
+        put(c);
       }
     }
   }
-  return line + '\n';
+  put('\n');
+}
+
+}  // namespace
+
+std::string channelLine(const std::vector<std::string>& fields) {
+  std::string line;
+  frame(fields, [&line](char c) { line += c; });
+  return line;
+}
+
+std::size_t channelLineInto(std::initializer_list<std::string_view> fields, char* buffer, std::size_t size) {
+  std::size_t length = 0;
+  frame(fields, [&](char c) {
+    if (length < size) buffer[length] = c;
+    ++length;
+  });
+  return length <= size ? length : 0;
 }
 
 std::vector<std::string> channelFields(const std::string& line) {

@@ -10,13 +10,19 @@
 //   done                                the section is complete
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ffgl_host {
 
 // The fields as one line, line end included.
 std::string channelLine(const std::vector<std::string>& fields);
+// The same written into `buffer` without allocating (a worker says what it does
+// between a deleted instance and the call that uses it, when the freed memory must
+// stay as the module left it); its length, or 0 when it does not fit.
+std::size_t channelLineInto(std::initializer_list<std::string_view> fields, char* buffer, std::size_t size);
 // A line (without its line end) back as its fields.
 std::vector<std::string> channelFields(const std::string& line);
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ffgl_host {
@@ -51,10 +52,16 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage);
 bool becomeWorker(const std::string& channelWord);
 // Sends one channel line. A process the module forked from the worker that comes
 // back into the host's code ends here, quietly, instead of speaking for the worker.
-void sayToChecker(const std::string& line);
+void sayToChecker(std::string_view line);
 // In a child process a worker makes on purpose (a code call of its own): the
 // channel stays the worker's, and the child says nothing on it.
 void leaveChannelToWorker();
+// The working directory, and whether it still is `directory` (found without
+// allocating, as sayToChecker).
+std::string workingDirectory();
+bool workingDirectoryIs(const std::string& directory);
+// "standard output and error": the standard streams found closed, empty when none is.
+std::string closedStandardStreams();
 // Threads of the process that have no name of their own (a GL driver names its
 // threads), by id.
 std::vector<std::string> unnamedThreads();

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -166,10 +167,15 @@ bool readAvailable(int descriptor, Sink sink) {
   // A worker never outlives the checker, even one ended by SIGKILL.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != checker) _exit(127);
+  // Copies above the standard descriptors first: a checker started with one of
+  // them closed has its pipes there.
   const int channelCopy = fcntl(channel, F_DUPFD, 10);
+  const int outputCopy = fcntl(output, F_DUPFD, 10);
   const int nothing = open("/dev/null", O_RDONLY);
-  if (channelCopy < 0 || nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
-      dup2(output, STDERR_FILENO) < 0 || dup2(channelCopy, kChannelDescriptor) < 0) {
+  const int nothingCopy = nothing < 0 ? -1 : fcntl(nothing, F_DUPFD, 10);
+  if (channelCopy < 0 || outputCopy < 0 || nothingCopy < 0 || dup2(nothingCopy, STDIN_FILENO) < 0 ||
+      dup2(outputCopy, STDOUT_FILENO) < 0 || dup2(outputCopy, STDERR_FILENO) < 0 ||
+      dup2(channelCopy, kChannelDescriptor) < 0) {
     _exit(127);
   }
   std::vector<std::string> words = launch.words;
@@ -260,10 +266,8 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   for (;;) {
     pollfd ends[2] = {{channelOpen ? channel[0] : -1, POLLIN, 0}, {outputOpen ? output[0] : -1, POLLIN, 0}};
     poll(ends, 2, kPollMilliseconds);
-    if (channelOpen) channelOpen = readChannel();
-    if (outputOpen) outputOpen = readOutput();
-    const Clock::time_point now = Clock::now();
-
+    // Before the channel is read: what the worker said before the signal came
+    // tells where it was sent from.
     for (const unsigned sent = signalsSent.load(); signalsSeen < sent; ++signalsSeen) {
       const SentSignal& signal = sentSignals[signalsSeen % kSignalSlots];
       if (signal.sender > 0 && belongsToWorker(signal.sender, worker)) {
@@ -272,6 +276,10 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
         endByOutsideSignal(signal.number, worker);
       }
     }
+
+    if (channelOpen) channelOpen = readChannel();
+    if (outputOpen) outputOpen = readOutput();
+    const Clock::time_point now = Clock::now();
 
     const pid_t ended = waitpid(worker, &status, WNOHANG);
     if (ended == worker) {
@@ -328,7 +336,7 @@ bool becomeWorker(const std::string& channelWord) {
 
 void leaveChannelToWorker() { channelLeft = true; }
 
-void sayToChecker(const std::string& line) {
+void sayToChecker(std::string_view line) {
   if (channelLeft) return;
   if (getpid() != workerProcess) _exit(0);
   std::size_t written = 0;
@@ -338,6 +346,29 @@ void sayToChecker(const std::string& line) {
     if (n <= 0) _exit(kChannelLostExitCode);
     written += static_cast<std::size_t>(n);
   }
+}
+
+std::string workingDirectory() {
+  char directory[PATH_MAX];
+  return getcwd(directory, sizeof directory) ? directory : "";
+}
+
+bool workingDirectoryIs(const std::string& directory) {
+  char now[PATH_MAX];
+  return getcwd(now, sizeof now) && directory == now;
+}
+
+std::string closedStandardStreams() {
+  std::vector<std::string> closed;
+  const char* names[] = {"standard input", "standard output", "standard error"};
+  for (int descriptor = 0; descriptor < 3; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) < 0) closed.push_back(names[descriptor]);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < closed.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == closed.size() ? " and " : ", ") + closed[i];
+  }
+  return text;
 }
 
 std::vector<std::string> unnamedThreads() {

@@ -1,0 +1,263 @@
+// Plugins that do to their host what no host can allow, each in one call, so that
+// `ffgl-host check` is proven to report it and to survive it (its verdict, the
+// call it names, valid JUnit and JSON, no process left behind, the time kept). Apart
+// from its one fault each is a quiet effect: one parameter, frames that leave the
+// host's output as it was, instance ids checked. Built once per fault:
+//   HOSTILE_EXIT_IN_INFO           exit(0) inside code 0
+//   HOSTILE_EXIT_IN_FRAME          exit(0) inside a frame (ExitProcess on Windows)
+//   HOSTILE_QUICK_EXIT_IN_FRAME    _exit(3) inside a frame
+//   HOSTILE_KILL_IN_FRAME          SIGKILL to itself inside a frame (TerminateProcess on Windows)
+//   HOSTILE_CRASH_SETTING_SECOND   a null write in code 8 on a live instance (a host sets the second
+//                                  instance's parameters)
+//   HOSTILE_CRASH_IN_DEINITIALISE  a null write in code 2
+//   HOSTILE_STACK_OVERFLOW         endless recursion inside a frame
+//   HOSTILE_IGNORES_SEGV           SIGSEGV ignored from code 34 on, then a null write in a frame
+//   HOSTILE_IGNORES_SIGCHLD        SIGCHLD ignored from code 34 on, then a null write in code 42
+//   HOSTILE_IGNORES_ALARM_AND_SPINS  SIGALRM ignored and alarm(0), then a frame that never returns
+//   HOSTILE_THREAD_AFTER_DEINSTANTIATE  a thread started in code 19 that runs on
+//   HOSTILE_TERMINATES_PARENT      SIGTERM to its parent process inside a frame
+//   HOSTILE_FORKS_SLEEPERS         three child processes forked in a frame, sleeping on
+//   HOSTILE_FORKS_IN_INFO          a child process forked in code 0, sleeping on
+//   HOSTILE_CHANGES_DIRECTORY      chdir inside code 18
+//   HOSTILE_CLOSES_STREAMS         its standard streams closed inside code 34
+//   HOSTILE_FLOODS_OUTPUT          10 MB to standard output and error in every frame
+//   HOSTILE_SLOW_FRAMES            8 s a frame, never stuck
+//   HOSTILE_ALLOCATES              1 GB allocated and touched in a frame
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "ffgl/ffgl_abi.h"
+#include "tests/check/plugin_answers.h"
+
+namespace {
+
+using namespace ffgl;
+using namespace check_plugins;
+
+struct Instance {
+  float amount = 0.5f;
+};
+
+const PluginInfoStruct kInfo = {2, 1, {'H', 'S', 'T', 'L'}, "Hostile Effect", FF_EFFECT};
+const PluginExtendedInfoStruct kExtendedInfo = {1, 0,      "Does its host harm", "Test module of ffgl-host check",
+                                                0, nullptr};
+const char kParameterName[] = "Amount";
+
+constexpr int kMaximumInstances = 8;
+Instance* liveInstances[kMaximumInstances] = {};
+
+Instance* instanceOf(FFInstanceID id) {
+  for (Instance* instance : liveInstances) {
+    if (id && instance == id) return instance;
+  }
+  return nullptr;
+}
+
+[[maybe_unused]] void writeThroughNull() { *static_cast<volatile int*>(nullptr) = 1; }
+
+#if defined(HOSTILE_STACK_OVERFLOW)
+volatile bool deeper = true;
+int recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return (deeper ? recurse(depth + 1) : 0) + frame[0];
+}
+#endif
+
+#if !defined(_WIN32)
+[[maybe_unused]] void forkSleeper() {
+  if (fork() == 0) {
+    sleep(60);
+    _exit(0);
+  }
+}
+#endif
+
+void onInfo() {
+#if defined(HOSTILE_EXIT_IN_INFO)
+  std::exit(0);
+#elif defined(HOSTILE_FORKS_IN_INFO) && !defined(_WIN32)
+  forkSleeper();
+#endif
+}
+
+void onInitialise() {
+#if defined(HOSTILE_IGNORES_SEGV)
+  std::signal(SIGSEGV, SIG_IGN);
+#elif defined(HOSTILE_IGNORES_SIGCHLD) && !defined(_WIN32)
+  std::signal(SIGCHLD, SIG_IGN);
+#elif defined(HOSTILE_CLOSES_STREAMS)
+  std::fclose(stdin);
+  std::fclose(stdout);
+  std::fclose(stderr);
+#endif
+}
+
+void onFrame(const Instance& instance) {
+  static_cast<void>(instance);
+#if defined(HOSTILE_EXIT_IN_FRAME)
+  std::exit(0);
+#elif defined(HOSTILE_QUICK_EXIT_IN_FRAME)
+  _exit(3);
+#elif defined(HOSTILE_KILL_IN_FRAME) && defined(_WIN32)
+  TerminateProcess(GetCurrentProcess(), 9);
+#elif defined(HOSTILE_KILL_IN_FRAME)
+  std::raise(SIGKILL);
+#elif defined(HOSTILE_STACK_OVERFLOW)
+  recurse(0);
+#elif defined(HOSTILE_IGNORES_SEGV)
+  writeThroughNull();
+#elif defined(HOSTILE_IGNORES_ALARM_AND_SPINS) && !defined(_WIN32)
+  std::signal(SIGALRM, SIG_IGN);
+  alarm(0);
+  for (volatile unsigned spin = 0;; spin = spin + 1) {
+  }
+#elif defined(HOSTILE_TERMINATES_PARENT) && !defined(_WIN32)
+  kill(getppid(), SIGTERM);
+#elif defined(HOSTILE_FORKS_SLEEPERS) && !defined(_WIN32)
+  static bool forked = false;
+  if (!forked) {
+    forked = true;
+    for (int i = 0; i < 3; ++i) forkSleeper();
+  }
+#elif defined(HOSTILE_FLOODS_OUTPUT)
+  static const std::string line(1023, 'x');
+  for (int i = 0; i < 10 * 1024; ++i) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+#elif defined(HOSTILE_SLOW_FRAMES)
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+#elif defined(HOSTILE_ALLOCATES)
+  constexpr std::size_t kBytes = std::size_t(1) << 30;
+  constexpr std::size_t kPage = 4096;
+  static char* held = nullptr;
+  if (!held) {
+    held = static_cast<char*>(std::malloc(kBytes));
+    for (std::size_t i = 0; held && i < kBytes; i += kPage) held[i] = 1;
+  }
+#endif
+}
+
+void onDeinstantiate() {
+#if defined(HOSTILE_THREAD_AFTER_DEINSTANTIATE)
+  std::thread([] {
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }).detach();
+#endif
+}
+
+FFMixed instantiate(const FFGLViewportStruct* viewport) {
+#if defined(HOSTILE_CHANGES_DIRECTORY) && !defined(_WIN32)
+  if (chdir("/") != 0) return mixedUInt(FF_FAIL);
+#elif defined(HOSTILE_CHANGES_DIRECTORY)
+  SetCurrentDirectoryA("C:\\");
+#endif
+  if (!viewport) return mixedUInt(FF_FAIL);
+  for (Instance*& slot : liveInstances) {
+    if (slot) continue;
+    slot = new (std::nothrow) Instance;
+    if (!slot) return mixedUInt(FF_FAIL);
+    return mixedPointer(slot);
+  }
+  return mixedUInt(FF_FAIL);
+}
+
+FFResult deinstantiate(Instance* instance) {
+  if (!instance) return FF_FAIL;
+  for (Instance*& slot : liveInstances) {
+    if (slot == instance) slot = nullptr;
+  }
+  delete instance;
+  onDeinstantiate();
+  return FF_SUCCESS;
+}
+
+FFResult setParameter(Instance* instance, const SetParameterStruct* change) {
+  if (!instance || !change || change->ParameterNumber != 0) return FF_FAIL;
+#if defined(HOSTILE_CRASH_SETTING_SECOND)
+  writeThroughNull();
+#endif
+  std::memcpy(&instance->amount, &change->NewParameterValue.UIntValue, sizeof instance->amount);
+  return FF_SUCCESS;
+}
+
+}  // namespace
+
+FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceID id) {
+  Instance* instance = instanceOf(id);
+  switch (code) {
+    case FF_GET_INFO:
+      onInfo();
+      return mixedPointer(&kInfo);
+    case FF_INITIALISE_V2:
+      onInitialise();
+      return mixedUInt(FF_SUCCESS);
+    case FF_DEINITIALISE:
+#if defined(HOSTILE_CRASH_IN_DEINITIALISE)
+      writeThroughNull();
+#endif
+      return mixedUInt(FF_SUCCESS);
+    case FF_GET_EXTENDED_INFO:
+      return mixedPointer(&kExtendedInfo);
+    case FF_GET_PLUGIN_CAPS:
+      return mixedUInt(input.UIntValue == FF_CAP_MINIMUM_INPUT_FRAMES || input.UIntValue == FF_CAP_MAXIMUM_INPUT_FRAMES
+                           ? 1
+                           : FF_FALSE);
+    case FF_GET_PLUGIN_SHORT_NAME:
+    case FF_GET_PARAMETER_ELEMENT_NAME:
+    case FF_GET_FILE_PARAMETER_EXTENSION:
+      return mixedPointer(nullptr);
+    case FF_GET_NUM_PARAMETERS:
+      return mixedUInt(1);
+    case FF_GET_PARAMETER_NAME:
+      return mixedPointer(input.UIntValue == 0 ? kParameterName : nullptr);
+    case FF_GET_PARAMETER_TYPE:
+      return mixedUInt(input.UIntValue == 0 ? FF_TYPE_STANDARD : FF_FAIL);
+    case FF_GET_PARAMETER_DEFAULT:
+      return input.UIntValue == 0 ? mixedFloat(0.5f) : mixedUInt(FF_FAIL);
+    case FF_GET_RANGE: {
+      auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
+      if (!query || query->parameterNumber != 0) return mixedUInt(FF_FAIL);
+      query->range = {0.0f, 1.0f};
+      return mixedUInt(FF_SUCCESS);
+    }
+#if defined(HOSTILE_IGNORES_SIGCHLD)
+    case FF_GET_THUMBNAIL:
+      writeThroughNull();
+      return mixedUInt(FF_FAIL);
+#endif
+    case FF_INSTANTIATE_GL:
+      return instantiate(static_cast<const FFGLViewportStruct*>(input.PointerValue));
+    case FF_DEINSTANTIATE_GL:
+      return mixedUInt(deinstantiate(instance));
+    case FF_PROCESS_OPENGL:
+      if (!instance || !input.PointerValue) return mixedUInt(FF_FAIL);
+      onFrame(*instance);
+      return mixedUInt(FF_SUCCESS);
+    case FF_SET_PARAMETER:
+      return mixedUInt(setParameter(instance, static_cast<const SetParameterStruct*>(input.PointerValue)));
+    case FF_GET_PARAMETER:
+      if (!instance || input.UIntValue != 0) return mixedUInt(FF_FAIL);
+      return mixedFloat(instance->amount);
+    case FF_RESIZE:
+    case FF_SET_BEATINFO:
+      return mixedUInt(instance ? FF_SUCCESS : FF_FAIL);
+    default:
+      return mixedUInt(FF_FAIL);
+  }
+}

@@ -1,0 +1,172 @@
+// ffgl-host check on plugins that crash, end, hang, fork, signal or flood their
+// host (tests/check/hostile_plugin.cpp). The plugin runs only in the checker's
+// workers, so whatever it does the checker ends in its time with its own exit
+// code, a line that names the call and what happened, JUnit and JSON files that
+// say the same, and no process of the module left running.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/cli/command_run.h"
+
+namespace cli_testing {
+namespace {
+
+// Every process of one run carries this variable, so that any left behind is found.
+constexpr const char* kRunMarker = "ORVAN_CHECK_HOSTILE_RUN";
+// How long past its budget and the 15 s a call may take a run may end: starting
+// the workers and ending the module's processes.
+constexpr double kEndingSeconds = 5.0;
+
+struct Hostile {
+  const char* fault;                 // hostile_FAULT in tests/check
+  std::vector<std::string> options;  // beyond the report files
+  int exitCode;
+  const char* said;      // the line the report must hold
+  double budgetSeconds;  // --seconds, 40 when not given
+};
+
+const Hostile kHostile[] = {
+    {"exit_in_info",
+     {},
+     1,
+     "FAIL  code 0 ended the process with exit code 0 while loading the module and reading its record and table",
+     40},
+    {"exit_in_frame", {}, 1, "FAIL  code 17 ended the process with exit code 0 while drawing frame 0", 40},
+    {"quick_exit_in_frame", {}, 1, "FAIL  code 17 ended the process with exit code 3 while drawing frame 0", 40},
+    {"kill_in_frame", {}, 1, "FAIL  the module's process was ended by SIGKILL in code 17 while drawing frame 0", 40},
+    {"crash_setting_second",
+     {},
+     1,
+     "FAIL  the module crashed (SIGSEGV) in code 8 while setting the second instance's parameters",
+     40},
+    {"crash_in_deinitialise",
+     {},
+     1,
+     "FAIL  the module crashed (SIGSEGV) in code 2 while deinitialising the module (code 2)",
+     40},
+    {"stack_overflow", {}, 1, "FAIL  the module crashed (SIGSEGV) in code 17 while drawing frame 0", 40},
+    {"ignores_segv", {}, 1, "FAIL  the module crashed (SIGSEGV) in code 17 while drawing frame 0", 40},
+    {"ignores_sigchld", {}, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)", 40},
+    {"ignores_alarm_and_spins",
+     {"--seconds", "1"},
+     1,
+     "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15",
+     1},
+    {"thread_after_deinstantiate", {}, 1, "FAIL  the module left 4 threads of its own running after code 2", 40},
+    {"terminates_parent", {}, 1, "FAIL  the module tried to end its host (SIGTERM)", 40},
+    {"forks_sleepers",
+     {},
+     1,
+     "FAIL  the module left 3 processes running after this section's calls (the checker ended them)",
+     40},
+    {"forks_in_info",
+     {},
+     1,
+     "FAIL  the module left 1 process running after this section's calls (the checker ended it)",
+     40},
+    {"changes_directory", {}, 1, "FAIL  code 18 changed the working directory of its host's process", 40},
+    {"closes_streams", {}, 1, "FAIL  code 34 closed its host's standard input, standard output and standard error", 40},
+    {"floods_output", {}, 0, "failed: 0 -> PASS", 40},
+    {"allocates",
+     {"--memory", "256"},
+     1,
+     "MB, over the limit of 256 MB (--memory) in code 17 while drawing frame 0",
+     40},
+    // Slow but never stuck: cut short in both tiers, never called hung.
+    {"slow_frames",
+     {"--seconds", "1"},
+     0,
+     "INFO  slow: cut short at the time budget in code 17 while drawing frame 0",
+     1},
+    {"slow_frames",
+     {"--seconds", "1", "--strict"},
+     0,
+     "INFO  slow: cut short at the time budget in code 17 while drawing frame 0",
+     1},
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Processes whose environment holds `entry`.
+int processesWith(const std::string& entry) {
+  int count = 0;
+  DIR* proc = opendir("/proc");
+  while (const dirent* process = proc ? readdir(proc) : nullptr) {
+    std::ifstream file(std::string("/proc/") + process->d_name + "/environ", std::ios::binary);
+    const std::string environment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (environment.find(entry + '\0') != std::string::npos) ++count;
+  }
+  if (proc) closedir(proc);
+  return count;
+}
+
+class CheckOnHostilePlugins : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(CheckOnHostilePlugins, ReportsTheFaultAndSurvivesIt) {
+  const Hostile& hostile = GetParam();
+  const TemporaryFolder directory;
+  const std::string marker = std::string(kRunMarker) + "=" + directory.path();
+  std::vector<std::string> arguments = {
+      "check",   std::string(ORVAN_CHECK_MODULE_DIR) + "/hostile_" + hostile.fault + MODULE_SUFFIX,
+      "--junit", directory.file("check.xml"),
+      "--json",  directory.file("check.json")};
+  arguments.insert(arguments.end(), hostile.options.begin(), hostile.options.end());
+  const auto started = std::chrono::steady_clock::now();
+  const CommandResult result = runCommand(ORVAN_FFGL_HOST, arguments, {{kRunMarker, directory.path()}});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  EXPECT_EQ(result.exitCode, hostile.exitCode) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, hostile.said)) << result.out;
+  EXPECT_LT(seconds, hostile.budgetSeconds + 15.0 + kEndingSeconds) << result.out;
+  EXPECT_EQ(processesWith(marker), 0) << "processes of the module left running";
+  // The summary is the last line, whatever the module printed.
+  const std::string verdict = hostile.exitCode ? "-> FAIL\n" : "-> PASS\n";
+  EXPECT_TRUE(result.out.size() >= verdict.size() &&
+              result.out.compare(result.out.size() - verdict.size(), verdict.size(), verdict) == 0)
+      << result.out;
+  EXPECT_LT(result.out.size(), 16u * 1024) << "what the module printed stays out of the report";
+
+  const std::string junit = readFile(directory.file("check.xml"));
+  EXPECT_EQ(junit.rfind("<?xml", 0), 0u) << junit;
+  EXPECT_TRUE(has(junit, "</testsuites>")) << junit;
+  const nlohmann::json json = nlohmann::json::parse(readFile(directory.file("check.json")), nullptr, false);
+  ASSERT_FALSE(json.is_discarded());
+  EXPECT_EQ(json["verdict"], hostile.exitCode ? "FAIL" : "PASS");
+  const std::string said = std::string(hostile.said).substr(std::string(hostile.said).find("  ") + 2);
+  bool found = hostile.exitCode == 0;
+  for (const auto& finding : json["findings"]) found = found || has(finding["text"].get<std::string>(), said);
+  EXPECT_TRUE(found) << json.dump(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, CheckOnHostilePlugins, ::testing::ValuesIn(kHostile), [](const auto& info) {
+  std::string name = info.param.fault;
+  for (const std::string& option : info.param.options) {
+    if (option == "--strict") name += "_strict";
+  }
+  return name;
+});
+
+// The report files land where they were asked, relative to the directory the
+// checker started in, whatever the module does to the working directory.
+TEST(CheckOnHostilePlugins, WritesItsFilesWhereAskedAfterTheModuleChangedDirectory) {
+  const std::string junit = "check-after-chdir-" + std::to_string(::getpid()) + ".xml";
+  const CommandResult result = runCommand(
+      ORVAN_FFGL_HOST,
+      {"check", std::string(ORVAN_CHECK_MODULE_DIR) + "/hostile_changes_directory" + MODULE_SUFFIX, "--junit", junit});
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  const std::string written = readFile(junit);
+  std::remove(junit.c_str());
+  EXPECT_TRUE(has(written, "changed the working directory")) << written;
+}
+
+}  // namespace
+}  // namespace cli_testing

@@ -1,0 +1,233 @@
+#include <windows.h>
+// After windows.h:
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+
+#include "tools/ffgl-host/check/windows_command_line.h"
+#include "tools/ffgl-host/check/worker_channel.h"
+#include "tools/ffgl-host/check/worker_process.h"
+
+namespace ffgl_host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr DWORD kPollMilliseconds = 20;
+// Waits at most this long for a worker that was told to end: a debugger attached
+// by the system can keep it.
+constexpr DWORD kEndingMilliseconds = 3000;
+// A worker whose checker is gone has no one to tell anything.
+constexpr UINT kChannelLostExitCode = 125;
+
+// In a worker: the channel's write end.
+HANDLE workerChannel = nullptr;
+
+// Moves whatever the pipe holds now to `sink`, without waiting for more; false
+// once the pipe is broken (every writer gone).
+template <typename Sink>
+bool drain(HANDLE pipe, Sink sink) {
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
+    if (available == 0) return true;
+    char buffer[16384];
+    DWORD n = 0;
+    if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr)) return false;
+    sink(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+struct Pipe {
+  HANDLE read = nullptr, write = nullptr;
+  ~Pipe() {
+    if (read) CloseHandle(read);
+    if (write) CloseHandle(write);
+  }
+  bool open() {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(&read, &write, &inherit, 0)) return false;
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    return true;
+  }
+  void closeWrite() {
+    CloseHandle(write);
+    write = nullptr;
+  }
+};
+
+// The job every process of the worker runs in: ended with the job's last handle,
+// so that nothing the module starts outlives the checker.
+HANDLE makeJob() {
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (!job) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
+}
+
+int runningInJob(HANDLE job) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr)) {
+    return 0;
+  }
+  return static_cast<int>(accounting.ActiveProcesses);
+}
+
+}  // namespace
+
+void prepareToSupervise() {}
+
+WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) {
+  WorkerEnd end;
+  Pipe channel, output;
+  if (!channel.open() || !output.open()) {
+    end.name = "no pipe";
+    return end;
+  }
+  HANDLE job = makeJob();
+  if (!job) {
+    end.name = "no job object";
+    return end;
+  }
+  std::string commandLine = quotedArgument(ownProgramPath());
+  for (const std::string& word : launch.words) commandLine += " " + quotedArgument(word);
+  commandLine += " " + std::to_string(reinterpret_cast<std::uintptr_t>(channel.write));
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = output.write;
+  startup.hStdError = output.write;
+  PROCESS_INFORMATION worker{};
+  // The worker's crash must end the worker, not open an error dialog that waits for a user.
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &worker);
+  SetErrorMode(oldMode);
+  channel.closeWrite();
+  output.closeWrite();
+  if (!started) {
+    CloseHandle(job);
+    end.name = "CreateProcess failed with error " + std::to_string(GetLastError());
+    return end;
+  }
+  AssignProcessToJobObject(job, worker.hProcess);
+  ResumeThread(worker.hThread);
+
+  const Clock::time_point started = Clock::now();
+  Clock::time_point heard = started;
+  ChannelReader reader;
+  const auto readChannel = [&] {
+    return drain(channel.read, [&](const char* bytes, std::size_t length) {
+      heard = Clock::now();
+      reader.add(bytes, length);
+      std::vector<std::string> fields;
+      while (reader.next(fields)) onMessage(fields);
+    });
+  };
+  const auto readOutput = [&] {
+    return drain(output.read, [&](const char* bytes, std::size_t length) {
+      const std::size_t kept = std::min(length, kKeptPrinted - std::min(kKeptPrinted, end.printed.size()));
+      end.printed.append(bytes, kept);
+      end.printedDropped += length - kept;
+    });
+  };
+  for (;;) {
+    readChannel();
+    readOutput();
+    if (WaitForSingleObject(worker.hProcess, kPollMilliseconds) == WAIT_OBJECT_0) {
+      DWORD exitCode = 0;
+      GetExitCodeProcess(worker.hProcess, &exitCode);
+      const std::string crash = crashName(exitCode);
+      end.how = crash.empty() ? WorkerEnd::How::Exited : WorkerEnd::How::Signalled;
+      end.exitCode = static_cast<int>(exitCode);
+      end.name = crash.empty() ? "exit code " + std::to_string(exitCode) : crash;
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (GetProcessMemoryInfo(worker.hProcess, &memory, sizeof memory)) {
+      end.peakResidentBytes = std::max<std::uint64_t>(end.peakResidentBytes, memory.WorkingSetSize);
+    }
+    const double silent = std::chrono::duration<double>(now - heard).count();
+    const double running = std::chrono::duration<double>(now - started).count();
+    WorkerEnd::How stop = WorkerEnd::How::NotStarted;
+    if (launch.memoryLimitBytes > 0 && memory.WorkingSetSize > launch.memoryLimitBytes) {
+      stop = WorkerEnd::How::OutOfMemory;
+    } else if (silent > launch.hangSeconds) {
+      stop = WorkerEnd::How::Hung;
+    } else if (running > launch.deadlineSeconds) {
+      stop = WorkerEnd::How::OutOfTime;
+    }
+    if (stop != WorkerEnd::How::NotStarted) {
+      TerminateJobObject(job, 1);
+      WaitForSingleObject(worker.hProcess, kEndingMilliseconds);
+      end.how = stop;
+      end.silentSeconds = silent;
+      break;
+    }
+  }
+  if (end.silentSeconds == 0) end.silentSeconds = std::chrono::duration<double>(Clock::now() - heard).count();
+  readChannel();
+  readOutput();
+  end.processesLeft = runningInJob(job);
+  TerminateJobObject(job, 1);
+  CloseHandle(job);
+  CloseHandle(worker.hThread);
+  CloseHandle(worker.hProcess);
+  return end;
+}
+
+bool becomeWorker(const std::string& channelWord) {
+  workerChannel =
+      reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoull(channelWord.c_str(), nullptr, 10)));
+  return workerChannel && GetFileType(workerChannel) == FILE_TYPE_PIPE;
+}
+
+// No process on Windows is a copy of the worker.
+void leaveChannelToWorker() {}
+
+void sayToChecker(std::string_view line) {
+  std::size_t written = 0;
+  while (written < line.size()) {
+    DWORD n = 0;
+    if (!WriteFile(workerChannel, line.data() + written, static_cast<DWORD>(line.size() - written), &n, nullptr) ||
+        n == 0) {
+      TerminateProcess(GetCurrentProcess(), kChannelLostExitCode);
+    }
+    written += n;
+  }
+}
+
+std::string workingDirectory() {
+  char directory[MAX_PATH * 4];
+  const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+  return length > 0 && length < sizeof directory ? std::string(directory, length) : std::string();
+}
+
+bool workingDirectoryIs(const std::string& directory) {
+  char now[MAX_PATH * 4];
+  const DWORD length = GetCurrentDirectoryA(sizeof now, now);
+  return length > 0 && length < sizeof now && directory.size() == length &&
+         directory.compare(0, length, now, length) == 0;
+}
+
+// The checker reads the worker's streams through a pipe whatever the module did to its own.
+std::string closedStandardStreams() { return ""; }
+
+std::vector<std::string> unnamedThreads() { return {}; }
+
+// TerminateProcess rather than ExitProcess: no DLL of the module is told of the end.
+void leaveWorker() {
+  TerminateProcess(GetCurrentProcess(), 0);
+  for (;;) Sleep(INFINITE);
+}
+
+}  // namespace ffgl_host
