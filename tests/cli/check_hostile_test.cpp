@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ const Hostile kHostile[] = {
      "INFO  slow: cut short at the time budget in code 17 while drawing frame 0",
      1},
 };
+
+// Test names and failures show the fault, not the row's bytes.
+void PrintTo(const Hostile& hostile, std::ostream* out) { *out << hostile.fault; }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

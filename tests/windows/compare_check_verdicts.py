@@ -42,6 +42,10 @@ def module_stem(lines):
 def normalised(line, stem):
     if stem:
         line = re.sub(r"[^\s\"'()]*" + re.escape(stem) + r"\.(?:so|dll)\b", "<module>", line)
+    # Windows has no signals: the test plugin that ends itself by SIGKILL on Linux
+    # calls TerminateProcess with the code 9 there.
+    line = re.sub(r"code (\d+) ended the process with exit code 9\b",
+                  r"the module's process was ended by SIGKILL in code \1", line)
     for windows_name, signal in CRASH_NAMES.items():
         line = line.replace("(" + windows_name + ")", "(" + signal + ")")
     return line

@@ -23,8 +23,10 @@ scenario=(--frames 30 --size 160x90 --set "Look=Neon Rainbow" --set Direction=Di
 # The runs of check made in both systems, each "NAME MODULE [OPTIONS]": the plugin,
 # minimal effects that pass, leak the read framebuffer, answer an unreadable pointer
 # and crash, one that passes the contract but leaks the scissor test under host
-# states, checked with --strict, and SDK-style plugins of the three types. Starting a process under Wine takes a good part of
-# a second, so the time budget is set wide enough that no run is cut short.
+# states, checked with --strict, SDK-style plugins of the three types, and plugins
+# that crash the worker drawing their frames, end it with exit (ExitProcess) and end
+# it with SIGKILL (TerminateProcess on itself). Starting a process under Wine takes a
+# good part of a second, so the time budget is set wide enough that no run is cut short.
 check_runs=(
   "OrvanCloneweave OrvanCloneweave"
   "minimal_effect minimal_effect"
@@ -35,6 +37,9 @@ check_runs=(
   "sdk_style_effect sdk_style_effect"
   "sdk_style_source sdk_style_source"
   "sdk_style_mixer sdk_style_mixer"
+  "hostile_crash_setting_second hostile_crash_setting_second"
+  "hostile_exit_in_frame hostile_exit_in_frame"
+  "hostile_kill_in_frame hostile_kill_in_frame"
 )
 check_budget=(--seconds 120)
 
@@ -85,6 +90,7 @@ if [ "${1:-}" = "--in-display" ]; then
     read -r -a words <<<"$check_run"
     name=${words[0]} module=$package/examples/${words[1]}.dll
     [ "$name" = OrvanCloneweave ] && module=$win_build/$name.dll
+    [ -f "$module" ] || module=$win_build/tests/check/${words[1]}.dll
     check_started=$SECONDS
     status=0
     run "$package/ffgl-host.exe" check "$(winepath -w "$module")" "${check_budget[@]}" "${words[@]:2}" \
@@ -180,7 +186,8 @@ done
 echo "== the Linux reference: ffgl-host info, the scenario and check's verdicts on the .so modules"
 [ -f "$linux_build/CMakeCache.txt" ] ||
   cmake -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DORVAN_WERROR=ON >/dev/null
-cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave check_examples >>"$work/build.log"
+cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave check_examples hostile_plugins \
+  >>"$work/build.log"
 "$linux_build/ffgl-host" info >"$work/info-linux.txt"
 "$linux_build/ffgl-host" snapshot --out "$work/linux.pam" --input-out "$work/input.pam" "${scenario[@]}"
 for check_run in "${check_runs[@]}"; do

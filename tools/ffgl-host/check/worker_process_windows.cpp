@@ -21,6 +21,8 @@ constexpr DWORD kPollMilliseconds = 20;
 // Waits at most this long for a worker that was told to end: a debugger attached
 // by the system can keep it.
 constexpr DWORD kEndingMilliseconds = 3000;
+// How long processes still counted in the job after the worker ended may take to go.
+constexpr DWORD kLeftProcessesEnding = 1000;
 // A worker whose checker is gone has no one to tell anything.
 constexpr UINT kChannelLostExitCode = 125;
 
@@ -108,12 +110,12 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   PROCESS_INFORMATION worker{};
   // The worker's crash must end the worker, not open an error dialog that waits for a user.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+  const BOOL created = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                                       CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &worker);
   SetErrorMode(oldMode);
   channel.closeWrite();
   output.closeWrite();
-  if (!started) {
+  if (!created) {
     CloseHandle(job);
     end.name = "CreateProcess failed with error " + std::to_string(GetLastError());
     return end;
@@ -177,7 +179,13 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   if (end.silentSeconds == 0) end.silentSeconds = std::chrono::duration<double>(Clock::now() - heard).count();
   readChannel();
   readOutput();
+  // A process that has just ended may still count in the job for a moment (Wine
+  // counts it until its server has seen the end); one the module left does not end.
   end.processesLeft = runningInJob(job);
+  for (DWORD waited = 0; end.processesLeft > 0 && waited < kLeftProcessesEnding; waited += kPollMilliseconds) {
+    Sleep(kPollMilliseconds);
+    end.processesLeft = runningInJob(job);
+  }
   TerminateJobObject(job, 1);
   CloseHandle(job);
   CloseHandle(worker.hThread);
