@@ -45,12 +45,20 @@ constexpr int kSignalSlots = 16;
 SentSignal sentSignals[kSignalSlots];
 std::atomic<unsigned> signalsSent{0};
 unsigned signalsSeen = 0;
+// The worker being supervised: a signal that comes while there is none is handled
+// as it would be by any program, at once.
+volatile sig_atomic_t supervisedWorker = 0;
 
 // In a worker: the process that speaks on the channel, and whether this one may.
 pid_t workerProcess = 0;
 bool channelLeft = false;
 
 void onWatchedSignal(int number, siginfo_t* info, void*) {
+  if (supervisedWorker == 0) {
+    signal(number, SIG_DFL);
+    raise(number);
+    return;
+  }
   const unsigned slot = signalsSent.load() % kSignalSlots;
   sentSignals[slot].number = number;
   sentSignals[slot].sender = info->si_code == SI_USER || info->si_code == SI_QUEUE ? info->si_pid : 0;
@@ -261,13 +269,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       end.printedDropped += length - kept;
     });
   };
-  bool channelOpen = true, outputOpen = true;
-  int status = 0;
-  for (;;) {
-    pollfd ends[2] = {{channelOpen ? channel[0] : -1, POLLIN, 0}, {outputOpen ? output[0] : -1, POLLIN, 0}};
-    poll(ends, 2, kPollMilliseconds);
-    // Before the channel is read: what the worker said before the signal came
-    // tells where it was sent from.
+  const auto handleSignals = [&] {
     for (const unsigned sent = signalsSent.load(); signalsSeen < sent; ++signalsSeen) {
       const SentSignal& signal = sentSignals[signalsSeen % kSignalSlots];
       if (signal.sender > 0 && belongsToWorker(signal.sender, worker)) {
@@ -276,7 +278,16 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
         endByOutsideSignal(signal.number, worker);
       }
     }
-
+  };
+  supervisedWorker = worker;
+  bool channelOpen = true, outputOpen = true;
+  int status = 0;
+  for (;;) {
+    pollfd ends[2] = {{channelOpen ? channel[0] : -1, POLLIN, 0}, {outputOpen ? output[0] : -1, POLLIN, 0}};
+    poll(ends, 2, kPollMilliseconds);
+    // Before the channel is read: what the worker said before the signal came
+    // tells where it was sent from.
+    handleSignals();
     if (channelOpen) channelOpen = readChannel();
     if (outputOpen) outputOpen = readOutput();
     const Clock::time_point now = Clock::now();
@@ -321,7 +332,11 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   if (outputOpen) readOutput();
   close(channel[0]);
   close(output[0]);
+  // Signals sent by the module's processes up to their end are theirs, told while
+  // the senders can still be looked up.
+  handleSignals();
   end.processesLeft = endLeftProcesses(worker);
+  supervisedWorker = 0;
   return end;
 }
 
