@@ -140,6 +140,8 @@ void deinitialiseAndUnload(std::unique_ptr<hosting::Host>& host, const std::vect
     const CrashStage stage("unloading the module");
     host.reset();
   }
+  // Where no thread of the module is left, none can run into its unloaded code.
+  if (left.empty() && seesThreads()) return;
   const CrashStage stage("the module was unloaded after code 2 (a thread of its own left running)");
   std::this_thread::sleep_for(kAfterUnloading);
 }

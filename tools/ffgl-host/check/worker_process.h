@@ -63,8 +63,9 @@ bool workingDirectoryIs(const std::string& directory);
 // "standard output and error": the standard streams found closed, empty when none is.
 std::string closedStandardStreams();
 // Threads of the process that have no name of their own (a GL driver names its
-// threads), by id.
+// threads), by id; empty where threads cannot be told apart (seesThreads false).
 std::vector<std::string> unnamedThreads();
+bool seesThreads();
 // Ends the worker without exit handlers or destructors: the module may have left
 // anything behind.
 [[noreturn]] void leaveWorker();

@@ -407,6 +407,8 @@ std::vector<std::string> unnamedThreads() {
   return threads;
 }
 
+bool seesThreads() { return true; }
+
 void leaveWorker() { _exit(0); }
 
 }  // namespace ffgl_host

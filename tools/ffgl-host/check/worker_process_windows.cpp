@@ -232,6 +232,8 @@ std::string closedStandardStreams() { return ""; }
 
 std::vector<std::string> unnamedThreads() { return {}; }
 
+bool seesThreads() { return false; }
+
 // TerminateProcess rather than ExitProcess: no DLL of the module is told of the end.
 void leaveWorker() {
   TerminateProcess(GetCurrentProcess(), 0);
