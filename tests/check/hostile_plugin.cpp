@@ -4,7 +4,8 @@
 // from its one fault each is a quiet effect: one parameter, frames that leave the
 // host's output as it was, instance ids checked. Built once per fault:
 //   HOSTILE_EXIT_IN_INFO           exit(0) inside code 0
-//   HOSTILE_EXIT_IN_FRAME          exit(0) inside a frame (ExitProcess on Windows)
+//   HOSTILE_HANGS_IN_CONSTRUCTOR   a library constructor that never returns
+//   HOSTILE_EXIT_IN_FRAME          a line printed, then exit(0) inside a frame (ExitProcess on Windows)
 //   HOSTILE_QUICK_EXIT_IN_FRAME    _exit(3) inside a frame
 //   HOSTILE_KILL_IN_FRAME          SIGKILL to itself inside a frame (TerminateProcess on Windows)
 //   HOSTILE_CRASH_SETTING_SECOND   a null write in code 8 on a live instance (a host sets the second
@@ -69,6 +70,14 @@ Instance* instanceOf(FFInstanceID id) {
 
 [[maybe_unused]] void writeThroughNull() { *static_cast<volatile int*>(nullptr) = 1; }
 
+#if defined(HOSTILE_HANGS_IN_CONSTRUCTOR)
+// Runs when the module is loaded, before any plugMain call.
+const bool constructed = [] {
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  return true;
+}();
+#endif
+
 #if defined(HOSTILE_STACK_OVERFLOW)
 volatile bool deeper = true;
 int recurse(int depth) {
@@ -110,6 +119,7 @@ void onInitialise() {
 void onFrame(const Instance& instance) {
   static_cast<void>(instance);
 #if defined(HOSTILE_EXIT_IN_FRAME)
+  std::printf("leaving its host from a frame\n");
   std::exit(0);
 #elif defined(HOSTILE_QUICK_EXIT_IN_FRAME)
   _exit(3);

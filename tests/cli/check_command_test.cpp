@@ -35,8 +35,8 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 struct Verdicts {
   const char* module;
-  int contract;      // exit code of the default check
-  int strict;        // exit code with --strict
+  int contract;  // exit code of the default check
+  int strict;    // exit code with --strict
   const char* said;  // a line the default report must hold
 };
 
@@ -46,16 +46,13 @@ struct Verdicts {
 // which needs the fixed step.
 const Verdicts kVerdicts[] = {
     {"OrvanCloneweave", 0, 0, "failed: 0 -> PASS"},
-    {"minimal_effect", 0, 0,
-     "WARN  parameter 0 \"Amount Of Copying\" is 17 characters long: hosts that copy 16 show "
-     "\"Amount Of Copyin\""},
-    {"minimal_effect_leaky", 1, 1,
-     "FAIL  from the default GL state: frame 0 did not hand back the default GL state: "
-     "read framebuffer"},
+    {"minimal_effect", 0, 0, "WARN  parameter 0 \"Amount Of Copying\" is 17 characters long: hosts that copy 16 show "
+                             "\"Amount Of Copyin\""},
+    {"minimal_effect_leaky", 1, 1, "FAIL  from the default GL state: frame 0 did not hand back the default GL state: "
+                                   "read framebuffer"},
     {"minimal_effect_leaky_scissor", 0, 1, "failed: 0 -> PASS"},
-    {"minimal_effect_bad_pointer", 1, 1,
-     "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
-     "(FF_FAIL)"},
+    {"minimal_effect_bad_pointer", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
+                                         "(FF_FAIL)"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},
@@ -87,9 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Modules, CheckVerdicts, ::testing::ValuesIn(kVerdicts),
 TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
   const CommandResult result = check("sdk_style_effect", {"--strict"});
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out,
-                  "WARN  parameter 0 \"Brightness Level\": code 5 answers 16 characters with no "
-                  "terminating NUL"))
+  EXPECT_TRUE(has(result.out, "WARN  parameter 0 \"Brightness Level\": code 5 answers 16 characters with no "
+                              "terminating NUL"))
       << result.out;
   // Each call gets an instance deleted just before it, so the C library meets the
   // second delete of the same object every time.
@@ -97,9 +93,8 @@ TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
       << result.out;
   // Its blending is the host's, so its pixels differ under a host's blend state;
   // the smallest failing set explains that, not the binding it also fails to keep.
-  EXPECT_TRUE(has(result.out,
-                  "smallest failing set of host state items (from fresh instances):\n"
-                  "          blend = true\n"))
+  EXPECT_TRUE(has(result.out, "smallest failing set of host state items (from fresh instances):\n"
+                              "          blend = true\n"))
       << result.out;
   EXPECT_TRUE(has(result.out, "each still fails with pixels that differ from the clean twin's")) << result.out;
 }
@@ -107,10 +102,9 @@ TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
 TEST(CheckCommand, KeepsWhatACrashingCallPrintsUnderItsLine) {
   const CommandResult result = check("sdk_style_throws");
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out,
-                  "  FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGABRT)\n"
-                  "          terminate called after throwing an instance of 'std::runtime_error'\n"
-                  "          "))
+  EXPECT_TRUE(has(result.out, "  FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGABRT)\n"
+                              "          terminate called after throwing an instance of 'std::runtime_error'\n"
+                              "          "))
       << result.out;
   EXPECT_TRUE(has(result.out, "no thumbnail in this build")) << result.out;
   EXPECT_FALSE(has(result.out, "\nterminate called")) << result.out;
@@ -120,10 +114,9 @@ TEST(CheckCommand, KeepsWhatACrashingCallPrintsUnderItsLine) {
 TEST(CheckCommand, NamesTheStateItemAnEffectLeaksOnlyUnderSomeHostStates) {
   const CommandResult result = check("minimal_effect_leaky_scissor", {"--strict"});
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out,
-                  "smallest failing set of host state items (from fresh instances):\n"
-                  "          scissor test = true\n"
-                  "          each still fails with host state not handed back\n"))
+  EXPECT_TRUE(has(result.out, "smallest failing set of host state items (from fresh instances):\n"
+                              "          scissor test = true\n"
+                              "          each still fails with host state not handed back\n"))
       << result.out;
 }
 
@@ -145,8 +138,7 @@ TEST(CheckCommand, EndsARunThatAPluginHangsAndLeavesItsFiles) {
   const CommandResult result = check("sdk_style_hangs", {"--seconds", "1", "--junit", directory.file("check.xml")});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-  EXPECT_TRUE(has(result.out, "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15"))
-      << result.out;
+  EXPECT_TRUE(has(result.out, "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15")) << result.out;
   EXPECT_LT(seconds, 30.0);
   EXPECT_TRUE(has(readFile(directory.file("check.xml")), "the module hung in code 17 while drawing frame 0"));
 }
@@ -162,7 +154,8 @@ TEST(CheckCommand, WritesJUnitAndJsonThatMatchTheReportEvenWhenItFails) {
   EXPECT_TRUE(has(junit, "<testsuite name=\"Every code with no instance\"")) << junit;
   EXPECT_TRUE(has(junit, "<failure message=\"code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "))
       << junit;
-  EXPECT_TRUE(has(junit, "<system-out>WARN  parameter 0 &quot;Amount Of Copying&quot; is 17 characters long")) << junit;
+  EXPECT_TRUE(has(junit, "<system-out>WARN  parameter 0 &quot;Amount Of Copying&quot; is 17 characters long"))
+      << junit;
 
   const nlohmann::json json = nlohmann::json::parse(readFile(directory.file("check.json")));
   EXPECT_EQ(json["verdict"], "FAIL");
@@ -170,10 +163,8 @@ TEST(CheckCommand, WritesJUnitAndJsonThatMatchTheReportEvenWhenItFails) {
   std::size_t lines = 0;
   for (const auto& finding : json["findings"]) {
     ++lines;
-    const std::string label = finding["outcome"] == "pass"      ? "PASS"
-                              : finding["outcome"] == "failure" ? "FAIL"
-                              : finding["outcome"] == "warning" ? "WARN"
-                                                                : "INFO";
+    const std::string label = finding["outcome"] == "pass" ? "PASS" : finding["outcome"] == "failure" ? "FAIL"
+                              : finding["outcome"] == "warning" ? "WARN" : "INFO";
     EXPECT_TRUE(has(result.out, "  " + label + "  " + finding["text"].get<std::string>())) << finding.dump();
   }
   EXPECT_EQ(lines, json["counts"]["passed"].get<std::size_t>() + json["counts"]["information"].get<std::size_t>() +
@@ -195,6 +186,7 @@ TEST(CheckCommand, RefusesAnUnknownOptionOrABadValue) {
       {{"--no-such-option"}, "unknown option --no-such-option"},
       {{"--states", "0"}, "--states 0: 1 to 100000000"},
       {{"--seconds", "-1"}, "--seconds -1: a number of seconds above 0"},
+      {{"--memory", "1"}, "--memory 1: 64 to 1048576"},
       {{"--size", "64"}, "--size 64: WIDTHxHEIGHT"},
       {{"--frames"}, "--frames needs a value"},
       {{"--junit"}, "--junit needs a value"},

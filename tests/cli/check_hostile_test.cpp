@@ -36,6 +36,11 @@ struct Hostile {
 };
 
 const Hostile kHostile[] = {
+    {"hangs_in_constructor",
+     {"--seconds", "1"},
+     1,
+     "FAIL  the module hung while loading the module and reading its record and table: no answer for 15",
+     1},
     {"exit_in_info",
      {},
      1,
@@ -158,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(Plugins, CheckOnHostilePlugins, ::testing::ValuesIn(kHo
   }
   return name;
 });
+
+// What the module printed before it ended its process is shown under the line
+// that says so, and nowhere else.
+TEST(CheckOnHostilePlugins, ShowsWhatTheModulePrintedUnderTheCallThatEndedIt) {
+  const CommandResult result = runCommand(
+      ORVAN_FFGL_HOST, {"check", std::string(ORVAN_CHECK_MODULE_DIR) + "/hostile_exit_in_frame" + MODULE_SUFFIX});
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out,
+                  "  FAIL  code 17 ended the process with exit code 0 while drawing frame 0\n"
+                  "          leaving its host from a frame\n"))
+      << result.out;
+  EXPECT_EQ(result.out.find("leaving"), result.out.rfind("leaving")) << result.out;
+  EXPECT_TRUE(result.err.empty()) << result.err;
+}
 
 // The report files land where they were asked, relative to the directory the
 // checker started in, whatever the module does to the working directory.

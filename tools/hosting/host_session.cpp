@@ -7,7 +7,9 @@ namespace hosting {
 
 namespace {
 
-void FFGL_CALL logToStandardError(char* message) { std::fprintf(stderr, "[plugin] %s\n", message ? message : ""); }
+void FFGL_CALL logToStandardError(char* message) {
+  std::fprintf(stderr, "[plugin] %s\n", message ? message : "");
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ std::unique_ptr<Host> Host::open(const std::string& modulePath, std::string& err
 Host::Host(std::shared_ptr<PluginModule> module, PluginMetadata metadata)
     : module_(std::move(module)), metadata_(std::move(metadata)) {}
 
-std::unique_ptr<PluginInstance> Host::instantiate(std::uint32_t width, std::uint32_t height, std::string& error) const {
+std::unique_ptr<PluginInstance> Host::instantiate(std::uint32_t width, std::uint32_t height,
+                                                  std::string& error) const {
   const ffgl::FFGLViewportStruct viewport{0, 0, width, height};
   return PluginInstance::create(module_, viewport, error);
 }

@@ -21,7 +21,8 @@ class Host {
   // Loads, identifies (API 2.x required), initialises and describes the module.
   // Needs no GL context. On failure returns null with the reason. `watcher`, when
   // given, is told of every call from the first one on.
-  static std::unique_ptr<Host> open(const std::string& modulePath, std::string& error, CallWatcher watcher = nullptr);
+  static std::unique_ptr<Host> open(const std::string& modulePath, std::string& error,
+                                    CallWatcher watcher = nullptr);
 
   Host(std::shared_ptr<PluginModule> module, PluginMetadata metadata);
 
@@ -30,11 +31,13 @@ class Host {
 
   // FF_INSTANTIATE_GL with a viewport of (0, 0, width, height). Needs the host's
   // context current.
-  std::unique_ptr<PluginInstance> instantiate(std::uint32_t width, std::uint32_t height, std::string& error) const;
+  std::unique_ptr<PluginInstance> instantiate(std::uint32_t width, std::uint32_t height,
+                                              std::string& error) const;
 
   // What a host does before each frame: FF_SET_TIME (when the plugin takes
   // time), FF_SET_BEATINFO, and the output bound with its viewport.
-  void prepareFrame(const PluginInstance& instance, const HostFramebuffer& output, const Transport& transport) const;
+  void prepareFrame(const PluginInstance& instance, const HostFramebuffer& output,
+                    const Transport& transport) const;
 
   // prepareFrame, then FF_PROCESS_OPENGL with the input and the output's name.
   ffgl::FFResult renderFrame(const PluginInstance& instance, const ffgl::FFGLTextureStruct& input,

@@ -24,7 +24,10 @@ std::shared_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
 
 PluginModule::PluginModule(std::string path, std::unique_ptr<ModuleLibrary> library, PlugMainFunction plugMain,
                            SetLogCallbackFunction setLogCallback)
-    : path_(std::move(path)), library_(std::move(library)), plugMain_(plugMain), setLogCallback_(setLogCallback) {}
+    : path_(std::move(path)),
+      library_(std::move(library)),
+      plugMain_(plugMain),
+      setLogCallback_(setLogCallback) {}
 
 PluginModule::~PluginModule() {
   if (initialised_) deinitialise();
@@ -42,7 +45,8 @@ ffgl::FFMixed PluginModule::callUInt(ffgl::FFUInt32 code, ffgl::FFUInt32 value, 
   return call(code, mixedUInt(value), instance);
 }
 
-ffgl::FFMixed PluginModule::callPointer(ffgl::FFUInt32 code, const void* pointer, ffgl::FFInstanceID instance) const {
+ffgl::FFMixed PluginModule::callPointer(ffgl::FFUInt32 code, const void* pointer,
+                                        ffgl::FFInstanceID instance) const {
   return call(code, mixedPointer(pointer), instance);
 }
 

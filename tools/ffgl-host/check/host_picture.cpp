@@ -17,10 +17,9 @@ hosting::Image hostPicture(std::uint32_t width, std::uint32_t height, std::uint3
       const auto premultiplied = [alpha](float value) {
         return static_cast<std::uint8_t>(std::lround(255.0f * value * alpha));
       };
-      picture.set(x, y,
-                  {premultiplied(static_cast<float>(x) / width), premultiplied(static_cast<float>(y) / height),
-                   premultiplied(static_cast<float>((x + y + 5 * frame) % 64) / 63.0f),
-                   static_cast<std::uint8_t>(std::lround(255.0f * alpha))});
+      picture.set(x, y, {premultiplied(static_cast<float>(x) / width), premultiplied(static_cast<float>(y) / height),
+                         premultiplied(static_cast<float>((x + y + 5 * frame) % 64) / 63.0f),
+                         static_cast<std::uint8_t>(std::lround(255.0f * alpha))});
     }
   }
   return picture;

@@ -1,7 +1,8 @@
-// Runs one risky piece of host work in a child process of the checker, so that a
-// module that crashes or hangs on it is reported and the checks go on. The work is
-// described in words (an IsolatedRequest), so that the child can be a fork of the
-// checker on Linux and a new run of the program on Windows; either way the child
+// Runs one risky piece of host work (one code call) in a child process of the
+// worker that runs the section, so that a module that crashes or hangs on it is
+// reported and the section goes on. The work is described in words (an
+// IsolatedRequest), so that the child can be a fork of the worker on Linux and a
+// new run of the program on Windows; either way the child
 // serves it with serveIsolatedRequest. What the plugin prints meanwhile is caught
 // apart from what the work says, so it never mixes into the report.
 #pragma once
@@ -15,18 +16,18 @@
 
 namespace ffgl_host {
 
-// `say` hands a line of progress back to the checker at once, so that what the
+// `say` hands a line of progress back to the worker at once, so that what the
 // work reached before a crash is known.
 using SayFunction = std::function<void(const std::string& line)>;
 
 struct IsolatedRequest {
   std::string modulePath;
   std::vector<std::string> words;  // what to do; see serveIsolatedRequest
-  // The checker's own loaded and initialised module, which a forked child calls
+  // The worker's own loaded and initialised module, which a forked child calls
   // as it stands, so that nothing is allocated between a deleted instance and the
   // call that uses it; null to have the child load the module.
   const hosting::PluginModule* loaded = nullptr;
-  // For a "stale" request to a forked child: the instance the checker has just
+  // For a "stale" request to a forked child: the instance the worker has just
   // deinstantiated.
   ffgl::FFInstanceID deleted = nullptr;
 };
@@ -45,13 +46,13 @@ std::string isolatedStage(const IsolatedRequest& request);
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds);
 
-// True where the child is a fork of the checker (Linux): only then is an instance
-// the checker deleted one the child can call.
+// True where the child is a fork of the worker (Linux): only then is an instance
+// the worker deleted one the child can call.
 bool childSharesCheckerMemory();
 
 // In the child: does what the request's words ask and says how far it got.
-// `parentMemory` is true when the child is a fork of the checker, so that an
-// instance address the checker had is one the child can use as it stands.
+// `parentMemory` is true when the child is a fork of the worker, so that an
+// instance address the worker had is one the child can use as it stands.
 void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say);
 
 // In a child started as a new run of the program: a crash ends the process at once

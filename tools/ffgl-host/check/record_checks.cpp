@@ -81,8 +81,7 @@ void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report
                                      " show \"" + parameter.name.substr(0, kHostNameLength) + "\"");
   }
   if (parameter.type == ffgl::FF_TYPE_OPTION) {
-    if (parameter.elements.empty())
-      report.add(Outcome::Warning, parameterLabel(parameter) + " is an option with no elements");
+    if (parameter.elements.empty()) report.add(Outcome::Warning, parameterLabel(parameter) + " is an option with no elements");
     if (!rangeCoversElements(parameter)) {
       report.add(Outcome::Information,
                  parameterLabel(parameter) + " publishes the range " + number(parameter.min) + " to " +

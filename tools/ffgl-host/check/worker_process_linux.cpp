@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -308,7 +309,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     end.peakResidentBytes = std::max(end.peakResidentBytes, resident);
     const double silent = std::chrono::duration<double>(now - heard).count();
     const double running = std::chrono::duration<double>(now - started).count();
-    WorkerEnd::How stop = WorkerEnd::How::NotStarted;
+    std::optional<WorkerEnd::How> stop;
     if (launch.memoryLimitBytes > 0 && resident > launch.memoryLimitBytes) {
       stop = WorkerEnd::How::OutOfMemory;
     } else if (silent > launch.hangSeconds) {
@@ -316,11 +317,11 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     } else if (running > launch.deadlineSeconds) {
       stop = WorkerEnd::How::OutOfTime;
     }
-    if (stop != WorkerEnd::How::NotStarted) {
+    if (stop) {
       kill(-worker, SIGKILL);
       kill(worker, SIGKILL);
       waitpid(worker, &status, 0);
-      end.how = stop;
+      end.how = *stop;
       end.silentSeconds = silent;
       break;
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "tools/ffgl-host/check/windows_command_line.h"
 #include "tools/ffgl-host/check/worker_channel.h"
@@ -160,7 +161,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     }
     const double silent = std::chrono::duration<double>(now - heard).count();
     const double running = std::chrono::duration<double>(now - started).count();
-    WorkerEnd::How stop = WorkerEnd::How::NotStarted;
+    std::optional<WorkerEnd::How> stop;
     if (launch.memoryLimitBytes > 0 && memory.WorkingSetSize > launch.memoryLimitBytes) {
       stop = WorkerEnd::How::OutOfMemory;
     } else if (silent > launch.hangSeconds) {
@@ -168,10 +169,10 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     } else if (running > launch.deadlineSeconds) {
       stop = WorkerEnd::How::OutOfTime;
     }
-    if (stop != WorkerEnd::How::NotStarted) {
+    if (stop) {
       TerminateJobObject(job, 1);
       WaitForSingleObject(worker.hProcess, kEndingMilliseconds);
-      end.how = stop;
+      end.how = *stop;
       end.silentSeconds = silent;
       break;
     }
