@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
-#include "tools/ffgl-host/check/worker_channel.h"
 #include "tools/ffgl-host/verbs.h"
 
 namespace ffgl_host {
@@ -17,14 +15,10 @@ constexpr const char* kDetailIndent = "          ";
 
 const char* outcomeLabel(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Pass:
-      return "PASS";
-    case Outcome::Information:
-      return "INFO";
-    case Outcome::Warning:
-      return "WARN";
-    case Outcome::Failure:
-      return "FAIL";
+    case Outcome::Pass: return "PASS";
+    case Outcome::Information: return "INFO";
+    case Outcome::Warning: return "WARN";
+    case Outcome::Failure: return "FAIL";
   }
   return "?";
 }
@@ -52,8 +46,7 @@ void CheckReport::section(const std::string& title, Tier tier) {
 
 void CheckReport::add(Outcome outcome, const std::string& text, const std::string& detail, Print print) {
   if (send_) {
-    send_(channelLine(
-        {"finding", std::to_string(static_cast<int>(outcome)), print == Print::Yes ? "1" : "0", text, detail}));
+    sendFinding(outcome, text, detail, print);
     return;
   }
   findings_.push_back({section_, tier_, outcome, text, detail});
@@ -61,29 +54,6 @@ void CheckReport::add(Outcome outcome, const std::string& text, const std::strin
   std::printf("  %s  %s\n", outcomeLabel(outcome), text.c_str());
   if (!detail.empty()) std::printf("%s\n", indentLines(detail, kDetailIndent).c_str());
   std::fflush(stdout);
-}
-
-void CheckReport::note(const std::string& line) {
-  if (send_) {
-    send_(channelLine({"note", line}));
-    return;
-  }
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-bool CheckReport::receive(const std::vector<std::string>& fields) {
-  if (fields.size() == 5 && fields[0] == "finding") {
-    const int outcome = std::atoi(fields[1].c_str());
-    if (outcome < 0 || outcome > static_cast<int>(Outcome::Failure)) return false;
-    add(static_cast<Outcome>(outcome), fields[3], fields[4], fields[2] == "1" ? Print::Yes : Print::No);
-    return true;
-  }
-  if (fields.size() == 2 && fields[0] == "note") {
-    note(fields[1]);
-    return true;
-  }
-  return false;
 }
 
 int CheckReport::count(Outcome outcome) const {

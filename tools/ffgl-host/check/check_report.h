@@ -49,6 +49,8 @@ class CheckReport {
   int exitCode() const;
 
  private:
+  void sendFinding(Outcome outcome, const std::string& text, const std::string& detail, Print print) const;
+
   std::string section_;
   Tier tier_ = Tier::Contract;
   std::vector<Finding> findings_;
