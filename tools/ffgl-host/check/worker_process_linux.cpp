@@ -30,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kChannelDescriptor = 3;
 constexpr int kPollMilliseconds = 20;
+// The worker's own memory is read every round; that of the processes it starts
+// (a child per code call) every this many rounds.
+constexpr int kGroupMemoryRounds = 10;
 // A worker whose checker is gone has no one to tell anything.
 constexpr int kChannelLostExitCode = 125;
 // Signals that end a process unless caught: sent to the checker by a process of the
@@ -155,6 +158,18 @@ std::uint64_t residentBytes(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
   }
   return 0;
+}
+
+// The most any process of the worker's group holds.
+std::uint64_t largestInGroup(pid_t worker) {
+  std::uint64_t largest = 0;
+  for (const pid_t pid : allProcesses()) {
+    ProcessStat stat;
+    if (readStat(pid, stat) && stat.group == worker && stat.state != 'Z') {
+      largest = std::max(largest, residentBytes(pid));
+    }
+  }
+  return largest;
 }
 
 // Reads what a descriptor holds now without waiting; false at its end.
@@ -283,7 +298,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   supervisedWorker = worker;
   bool channelOpen = true, outputOpen = true;
   int status = 0;
-  for (;;) {
+  for (int round = 1;; ++round) {
     pollfd ends[2] = {{channelOpen ? channel[0] : -1, POLLIN, 0}, {outputOpen ? output[0] : -1, POLLIN, 0}};
     poll(ends, 2, kPollMilliseconds);
     // Before the channel is read: what the worker said before the signal came
@@ -305,7 +320,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       end.name = std::string("lost: ") + std::strerror(errno);
       break;
     }
-    const std::uint64_t resident = residentBytes(worker);
+    const std::uint64_t resident = round % kGroupMemoryRounds == 0 ? largestInGroup(worker) : residentBytes(worker);
     end.peakResidentBytes = std::max(end.peakResidentBytes, resident);
     const double silent = std::chrono::duration<double>(now - heard).count();
     const double running = std::chrono::duration<double>(now - started).count();
