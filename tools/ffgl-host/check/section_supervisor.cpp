@@ -41,6 +41,8 @@ class Breadcrumbs {
   }
 
   bool inCall() const { return inCall_; }
+  // Whether the worker got as far as its first stage (loading the module).
+  bool started() const { return !stage_.empty() || !lastStage_.empty(); }
   const std::string& code() const { return code_; }
 
   // " in code 17 while drawing frame 3", " while drawing frame 3 (after code 17
@@ -104,7 +106,10 @@ void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimi
   const std::string detail = printedDetail(end);
   switch (end.how) {
     case WorkerEnd::How::Exited:
-      if (crumbs.inCall()) {
+      if (!crumbs.started()) {
+        report.add(Outcome::Failure, "the worker process ended with " + end.name + " before it loaded the module",
+                   detail);
+      } else if (crumbs.inCall()) {
         report.add(Outcome::Failure, "code " + crumbs.code() + " ended the process with " + end.name + crumbs.stage(),
                    detail);
       } else {
