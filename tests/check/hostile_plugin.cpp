@@ -5,6 +5,7 @@
 // host's output as it was, instance ids checked. Built once per fault:
 //   HOSTILE_EXIT_IN_INFO           exit(0) inside code 0
 //   HOSTILE_HANGS_IN_CONSTRUCTOR   a library constructor that never returns
+//   HOSTILE_EXIT_IN_CHILD_CALL     exit(0) inside code 1, which only the calls in a child process make
 //   HOSTILE_EXIT_IN_FRAME          a line printed, then exit(0) inside a frame (ExitProcess on Windows)
 //   HOSTILE_QUICK_EXIT_IN_FRAME    _exit(3) inside a frame
 //   HOSTILE_KILL_IN_FRAME          SIGKILL to itself inside a frame (TerminateProcess on Windows)
@@ -214,6 +215,10 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_GET_INFO:
       onInfo();
       return mixedPointer(&kInfo);
+#if defined(HOSTILE_EXIT_IN_CHILD_CALL)
+    case FF_INITIALISE:
+      std::exit(0);
+#endif
     case FF_INITIALISE_V2:
       onInitialise();
       return mixedUInt(FF_SUCCESS);

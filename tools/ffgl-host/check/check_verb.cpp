@@ -71,11 +71,13 @@ int serveIsolated(const std::vector<std::string>& arguments) {
   if (arguments.size() < 2) return kExitUsage;
   endChildOnCrash();
   IsolatedRequest request{arguments[1], {arguments.begin() + 2, arguments.end()}};
-  serveIsolatedRequest(request, false, [](const std::string& line) {
+  const SayFunction say = [](const std::string& line) {
     std::printf("%s%s\n", kSaidPrefix, line.c_str());
     std::fflush(stdout);
-  });
+  };
+  serveIsolatedRequest(request, false, say);
   std::fflush(nullptr);
+  say(kServedLine);
   // No destructors or exit handlers: the module may be in any state by now.
   std::_Exit(kExitOk);
 }

@@ -46,6 +46,12 @@ std::string isolatedStage(const IsolatedRequest& request);
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds);
 
+// What a child says last, once it has served the request: a child that ends
+// without it was ended by the module, whatever its exit code.
+constexpr const char* kServedLine = "served";
+// Takes the closing line off `result.said`; false when the child never said it.
+bool takeServed(IsolatedResult& result);
+
 // True where the child is a fork of the worker (Linux): only then is an instance
 // the worker deleted one the child can call.
 bool childSharesCheckerMemory();

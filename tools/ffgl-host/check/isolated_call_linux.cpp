@@ -43,9 +43,10 @@ void writeAll(int descriptor, const std::string& text) {
   dup2(printDescriptor, STDOUT_FILENO);
   dup2(printDescriptor, STDERR_FILENO);
   close(printDescriptor);
-  serveIsolatedRequest(request, true,
-                       [sayDescriptor](const std::string& line) { writeAll(sayDescriptor, line + "\n"); });
+  const SayFunction say = [sayDescriptor](const std::string& line) { writeAll(sayDescriptor, line + "\n"); };
+  serveIsolatedRequest(request, true, say);
   std::fflush(nullptr);
+  say(kServedLine);
   // Leave without running the checker's exit handlers or destructors: they belong
   // to the parent, its GL context among them.
   _exit(0);
@@ -147,6 +148,9 @@ IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMillisecon
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     result.end = IsolatedResult::End::Crashed;
     result.how = "exit code " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  } else if (!takeServed(result)) {
+    result.end = IsolatedResult::End::Crashed;
+    result.how = "exit code 0 before the call was served";
   }
   return result;
 }

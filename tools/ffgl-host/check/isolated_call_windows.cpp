@@ -139,8 +139,10 @@ IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMillisecon
   sortOutput(output, result);
   if (waited != WAIT_OBJECT_0) {
     result.end = IsolatedResult::End::TimedOut;
-  } else if (exitCode == 0) {
+  } else if (exitCode == 0 && takeServed(result)) {
     result.end = IsolatedResult::End::Returned;
+  } else if (exitCode == 0) {
+    result.how = "exit code 0 before the call was served";
   } else {
     result.how = exitName(exitCode);
   }

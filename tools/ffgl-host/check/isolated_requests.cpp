@@ -42,6 +42,16 @@ std::string isolatedStage(const IsolatedRequest& request) {
          ", in a child process of its own";
 }
 
+bool takeServed(IsolatedResult& result) {
+  const std::string last = std::string(kServedLine) + "\n";
+  if (result.said.size() < last.size() ||
+      result.said.compare(result.said.size() - last.size(), last.size(), last) != 0) {
+    return false;
+  }
+  result.said.erase(result.said.size() - last.size());
+  return true;
+}
+
 void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say) {
   if (request.words.empty()) return;
   const bool useLoaded = parentMemory && request.loaded && request.words[0] == "code";
