@@ -3,7 +3,11 @@
 // nothing. Built three times: as it is (a module that passes every check), with
 // MINIMAL_EFFECT_LEAKS_READ_FRAMEBUFFER (it forgets to put the host's read
 // framebuffer back after the blit) and with MINIMAL_EFFECT_BAD_SHORT_NAME (code 33
-// answers FF_FAIL, a pointer no host can read, when there is no instance).
+// answers FF_FAIL, a pointer no host can read, when there is no instance), and
+// with state left behind as real plugins leave it: MINIMAL_EFFECT_LEAKS_CLEAR_COLOUR
+// (a clear colour set from a parameter and never put back) and
+// MINIMAL_EFFECT_LEAKS_UPLOAD_STATE (a lookup cube map made on unit 3 at
+// instantiation with byte-aligned rows, both left as they were set).
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -24,6 +28,7 @@ struct Instance {
   GLuint readFramebuffer = 0;
   float amount = 0.5f;
   float mode = 0.0f;
+  GLuint cubeMap = 0;
 };
 
 constexpr FFUInt32 kParameterCount = 2;
@@ -50,6 +55,15 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
   if (!instance) return mixedUInt(FF_FAIL);
   instance->viewport = *viewport;
   fx::glProcs.glGenFramebuffers(1, &instance->readFramebuffer);
+#if defined(MINIMAL_EFFECT_LEAKS_UPLOAD_STATE)
+  GLuint cubeMap = 0;
+  glGenTextures(1, &cubeMap);
+  fx::glProcs.glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  fx::glProcs.glActiveTexture(GL_TEXTURE0);
+  instance->cubeMap = cubeMap;
+#endif
   return mixedPointer(instance);
 }
 
@@ -87,6 +101,9 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   if (scissor) glEnable(GL_SCISSOR_TEST);
 #endif
   if (discard) glEnable(GL_RASTERIZER_DISCARD);
+#if defined(MINIMAL_EFFECT_LEAKS_CLEAR_COLOUR)
+  glClearColor(instance.amount, 0.25f, 0.0f, 1.0f);
+#endif
   // FFGL's convention: a frame ends with blending off at its defaults.
   glDisable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ZERO);
@@ -133,6 +150,7 @@ FFResult removeInstance(Instance* instance) {
     if (slot == instance) slot = nullptr;
   }
   fx::glProcs.glDeleteFramebuffers(1, &instance->readFramebuffer);
+  glDeleteTextures(1, &instance->cubeMap);
   delete instance;
   return FF_SUCCESS;
 }

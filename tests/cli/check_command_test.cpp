@@ -51,6 +51,10 @@ const Verdicts kVerdicts[] = {
     {"minimal_effect_leaky", 1, 1, "FAIL  from the default GL state: frame 0 did not hand back the default GL state: "
                                    "read framebuffer"},
     {"minimal_effect_leaky_scissor", 0, 1, "failed: 0 -> PASS"},
+    {"minimal_effect_leaky_clear_colour", 1, 1, "FAIL  from the default GL state: frame 0 did not hand back the "
+                                                "default GL state: clear colour: (0, 0, 0, 0) -> (0.5, 0.25, 0, 1)"},
+    {"minimal_effect_leaky_upload_state", 1, 1, "FAIL  instantiation (code 18) did not hand back the default GL state: "
+                                                "cube map texture on unit 3: 0 -> 3; unpack alignment: 4 -> 1"},
     {"minimal_effect_bad_pointer", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
                                          "(FF_FAIL)"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},

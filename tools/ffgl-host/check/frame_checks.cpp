@@ -12,6 +12,7 @@
 #include "tools/ffgl-host/check/host_picture.h"
 #include "tools/hosting/frame_record.h"
 #include "tools/hosting/gl_state.h"
+#include "tools/hosting/host_state_table.h"
 #include "tools/hosting/host_framebuffer.h"
 #include "tools/hosting/input_texture.h"
 #include "tools/hosting/transport.h"
@@ -33,6 +34,9 @@ struct Layer {
   std::vector<std::unique_ptr<hosting::InputTexture>> inputs;
   std::unique_ptr<hosting::HostFramebuffer> output;
   std::uint32_t pictureOffset = 0;  // which pictures of the sequence it is fed
+  // What each call must hand back: every item of the host-state table, those of
+  // this layer's output framebuffer and input textures included.
+  std::vector<hosting::HostStateItem> watched;
 };
 
 std::string glErrorText(GLenum error) {
@@ -49,18 +53,22 @@ void clearGlErrors() {
 // Makes `call` from the state a host hands over (its output bound, the viewport
 // set) and judges what the call left: empty when all is well.
 template <typename Call>
-std::string fromDefaultState(const hosting::HostFramebuffer& output, const std::string& what, Call call) {
+std::string fromDefaultState(const Layer& layer, const std::string& what, Call call) {
   clearGlErrors();
-  output.bind();
-  const hosting::GlStateSnapshot before = hosting::captureGlState();
+  layer.output->bind();
+  const hosting::GlStateSnapshot before = hosting::captureGlState(layer.watched);
   const std::string refused = call();
   const GLenum error = glGetError();
-  const hosting::GlStateSnapshot after = hosting::captureGlState();
+  const hosting::GlStateSnapshot after = hosting::captureGlState(layer.watched);
   if (!refused.empty()) return refused;
   if (error != GL_NO_ERROR) return what + " raised GL error " + glErrorText(error);
   if (after != before) {
+    // One line however many items: "name: before -> after; name: ...".
     std::string items = hosting::describeDifferences(before, after);
     if (!items.empty() && items.back() == '\n') items.pop_back();
+    for (std::size_t end = items.find('\n'); end != std::string::npos; end = items.find('\n', end)) {
+      items.replace(end, 1, "; ");
+    }
     return what + " did not hand back the default GL state: " + items;
   }
   return {};
@@ -78,7 +86,13 @@ std::unique_ptr<Layer> makeLayer(const hosting::Host& host, const FrameCheckSize
     layer->inputs.push_back(hosting::InputTexture::create(picture, 0, 0, problem));
     if (!layer->inputs.back()) return nullptr;
   }
-  problem = fromDefaultState(*layer->output, "instantiation (code 18)", [&] {
+  hosting::HostStateObjects objects;
+  objects.width = size.width;
+  objects.height = size.height;
+  objects.hostFramebuffer = layer->output->name();
+  for (const auto& input : layer->inputs) objects.inputTextures.push_back(input->name());
+  layer->watched = hosting::hostStateTable(objects);
+  problem = fromDefaultState(*layer, "instantiation (code 18)", [&] {
     std::string error;
     layer->instance = host.instantiate(size.width, size.height, error);
     return error;
@@ -115,7 +129,7 @@ std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32
   host.prepareFrame(*layer.instance, *layer.output,
                     hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
   const std::string what = "frame " + std::to_string(frame);
-  return fromDefaultState(*layer.output, what, [&]() -> std::string {
+  return fromDefaultState(layer, what, [&]() -> std::string {
     if (layer.instance->processFrame(record) != ffgl::FF_SUCCESS) {
       return what + " answered FF_FAIL (" + std::to_string(record.numInputTextures) + " input" +
              (record.numInputTextures == 1 ? "" : "s") + " given)";
@@ -167,7 +181,7 @@ std::string firstDifference(const std::vector<hosting::Image>& a, const std::vec
 // Deinstantiates the layer's instance from the default state.
 void release(Layer& layer, CheckReport& report) {
   const CrashStage stage("deinstantiating an instance");
-  const std::string problem = fromDefaultState(*layer.output, "deinstantiation (code 19)", [&]() -> std::string {
+  const std::string problem = fromDefaultState(layer, "deinstantiation (code 19)", [&]() -> std::string {
     if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS)
       return "code 19 FF_DEINSTANTIATE_GL refused a live instance";
     return {};
