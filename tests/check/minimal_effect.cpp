@@ -7,7 +7,12 @@
 // with state left behind as real plugins leave it: MINIMAL_EFFECT_LEAKS_CLEAR_COLOUR
 // (a clear colour set from a parameter and never put back) and
 // MINIMAL_EFFECT_LEAKS_UPLOAD_STATE (a lookup cube map made on unit 3 at
-// instantiation with byte-aligned rows, both left as they were set).
+// instantiation with byte-aligned rows, both left as they were set). Names and
+// texts are bytes to a host: MINIMAL_EFFECT_LATIN1_NAMES names the plugin, its
+// parameters and options in Latin-1, as a Windows plugin may, and
+// MINIMAL_EFFECT_GARBAGE_RECORD answers an information record of garbage (an
+// unknown type, a name of bytes that are no text in any encoding) and extended
+// texts with no NUL where they should end.
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -32,16 +37,35 @@ struct Instance {
 };
 
 constexpr FFUInt32 kParameterCount = 2;
+#if defined(MINIMAL_EFFECT_LATIN1_NAMES)
+const char* const kParameterNames[kParameterCount] = {"Quantit\xe9 Copi\xe9" "e", "Mani\xe8" "re"};
+const char* const kModeNames[] = {"Copie", "Aussi Copi\xe9" "e", "\xc0 Nouveau"};
+#else
 const char* const kParameterNames[kParameterCount] = {"Amount Of Copying", "Mode"};
 const char* const kModeNames[] = {"Copy", "Also Copy", "Copy Again"};
+#endif
 // The option values are the element indices while the range stays 0 to 1, as many
 // SDK-built plugins publish it, and the first name is one character longer than
 // some hosts copy: check states the one and warns of the other, and still passes.
 constexpr FFUInt32 kModeCount = 3;
 
+#if defined(MINIMAL_EFFECT_LATIN1_NAMES)
+const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'L'}, "Caf\xe9 Cr\xe8me", FF_EFFECT};
+const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copie son entr\xe9" "e", "Module d'essai", 0, nullptr};
+#elif defined(MINIMAL_EFFECT_GARBAGE_RECORD)
+const PluginInfoStruct kInfo = {2, 1, {'\x9a', '\x00', '\x1b', '\xff'},
+                                {'\xe1', '\xd0', '\xa6', '\x9a', '\x7f', '\x80', '\xc0', '\xaf', '\xed', '\xa0', '\x80', '\x1b',
+                                 '<', '&', '\xf8', '\xfe'},
+                                2594600161u};
+// Texts as long as their arrays, with no NUL after them.
+const char kGarbageDescription[6] = {'\xef', '\xbf', '\xbe', '\x7f', '\x85', '\x01'};
+const char kGarbageAbout[4] = {'\xf4', '\x90', '\x80', '\x80'};
+const PluginExtendedInfoStruct kExtendedInfo = {1, 0, kGarbageDescription, kGarbageAbout, 0, nullptr};
+#else
 const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'X'}, "Minimal Effect", FF_EFFECT};
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copies its input", "Test module of ffgl-host check", 0,
                                                 nullptr};
+#endif
 
 float floatOf(FFMixed value) {
   float result;

@@ -55,6 +55,9 @@ const Verdicts kVerdicts[] = {
                                                 "default GL state: clear colour: (0, 0, 0, 0) -> (0.5, 0.25, 0, 1)"},
     {"minimal_effect_leaky_upload_state", 1, 1, "FAIL  instantiation (code 18) did not hand back the default GL state: "
                                                 "cube map texture on unit 3: 0 -> 3; unpack alignment: 4 -> 1"},
+    // Names are bytes: Latin-1 converted to UTF-8, garbage shown escaped.
+    {"minimal_effect_latin1_names", 0, 0, "PASS  \"Caf\xc3\xa9 Cr\xc3\xa8me\", FFGL 2.1, effect, 2 parameters"},
+    {"minimal_effect_garbage_record", 1, 1, "FAIL  the plugin type is 2594600161"},
     {"minimal_effect_bad_pointer", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
                                          "(FF_FAIL)"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
@@ -174,6 +177,31 @@ TEST(CheckCommand, WritesJUnitAndJsonThatMatchTheReportEvenWhenItFails) {
   }
   EXPECT_EQ(lines, json["counts"]["passed"].get<std::size_t>() + json["counts"]["information"].get<std::size_t>() +
                        json["counts"]["warnings"].get<std::size_t>() + 1);
+}
+
+// What a module names itself is bytes: whatever they are, the files are ones a
+// real parser reads (Python's, as a CI's report step would be), and the run ends
+// with its verdict rather than an abort.
+TEST(CheckCommand, WritesFilesAParserAcceptsWhateverBytesTheModuleAnswers) {
+  for (const char* module : {"minimal_effect_latin1_names", "minimal_effect_garbage_record"}) {
+    const TemporaryFolder directory;
+    const std::string junit = directory.file("check.xml"), json = directory.file("check.json");
+    const CommandResult result = check(module, {"--junit", junit, "--json", json});
+    EXPECT_EQ(result.exitCode, std::string(module) == "minimal_effect_latin1_names" ? 0 : 1) << result.out << result.err;
+    const CommandResult parsed = runCommand(
+        "python3", {"-c",
+                    "import json, sys, xml.etree.ElementTree as tree\n"
+                    "report = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                    "tree.parse(sys.argv[2])\n"
+                    "print(report['findings'][0]['text'])\n",
+                    json, junit});
+    EXPECT_EQ(parsed.exitCode, 0) << module << "\n" << parsed.err;
+    if (std::string(module) == "minimal_effect_latin1_names") {
+      EXPECT_EQ(parsed.out, "\"Caf\xc3\xa9 Cr\xc3\xa8me\", FFGL 2.1, effect, 2 parameters\n");
+    } else {
+      EXPECT_TRUE(has(parsed.out, "\\x9A\\x7F\\x80")) << parsed.out;
+    }
+  }
 }
 
 TEST(CheckCommand, AnswersHelpBeforeLoadingAnything) {

@@ -14,6 +14,14 @@ std::string fixedText(const char* bytes, std::size_t size) {
   return std::string(bytes, end ? static_cast<const char*>(end) - bytes : size);
 }
 
+// A C string read as a host reads it, but no further than `longest` bytes when
+// no NUL comes: a plugin may answer a text that never ends.
+std::string boundedText(const char* text, std::size_t longest) {
+  std::size_t length = 0;
+  while (length < longest && text[length] != '\0') ++length;
+  return std::string(text, length);
+}
+
 std::string callFailure(ffgl::FFUInt32 code, const char* what, std::uint32_t index) {
   return "parameter " + std::to_string(index) + ": " + what + " (code " + std::to_string(code) + ") failed";
 }
@@ -113,8 +121,9 @@ bool readExtendedInfo(const PluginModule& module, ExtendedInfo& extended, std::s
   const auto* record = static_cast<const ffgl::PluginExtendedInfoStruct*>(answer.PointerValue);
   extended.versionMajor = record->PluginMajorVersion;
   extended.versionMinor = record->PluginMinorVersion;
-  extended.description = record->Description ? record->Description : "";
-  extended.about = record->About ? record->About : "";
+  constexpr std::size_t kLongestText = 4096;
+  extended.description = record->Description ? boundedText(record->Description, kLongestText) : "";
+  extended.about = record->About ? boundedText(record->About, kLongestText) : "";
   return true;
 }
 
