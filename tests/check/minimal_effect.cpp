@@ -12,10 +12,18 @@
 // parameters and options in Latin-1, as a Windows plugin may, and
 // MINIMAL_EFFECT_GARBAGE_RECORD answers an information record of garbage (an
 // unknown type, a name of bytes that are no text in any encoding) and extended
-// texts with no NUL where they should end.
+// texts with no NUL where they should end. Two take the host's GL context away
+// (Linux builds only, through EGL): MINIMAL_EFFECT_RELEASES_CONTEXT releases it
+// after each frame, MINIMAL_EFFECT_OWN_CONTEXT makes a context of its own current
+// when it is instantiated and leaves it so.
 #include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(MINIMAL_EFFECT_RELEASES_CONTEXT) || defined(MINIMAL_EFFECT_OWN_CONTEXT)
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#endif
 
 #include "ffgl/ffgl_abi.h"
 #include "tests/check/plugin_answers.h"
@@ -88,6 +96,14 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
   fx::glProcs.glActiveTexture(GL_TEXTURE0);
   instance->cubeMap = cubeMap;
 #endif
+#if defined(MINIMAL_EFFECT_OWN_CONTEXT)
+  // A context sharing the host's objects, for work of its own, never switched back.
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLContext own = eglCreateContext(display, EGL_NO_CONFIG_KHR, eglGetCurrentContext(), attributes);
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, own);
+#endif
   return mixedPointer(instance);
 }
 
@@ -127,6 +143,9 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   if (discard) glEnable(GL_RASTERIZER_DISCARD);
 #if defined(MINIMAL_EFFECT_LEAKS_CLEAR_COLOUR)
   glClearColor(instance.amount, 0.25f, 0.0f, 1.0f);
+#endif
+#if defined(MINIMAL_EFFECT_RELEASES_CONTEXT)
+  eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 #endif
   // FFGL's convention: a frame ends with blending off at its defaults.
   glDisable(GL_BLEND);

@@ -58,6 +58,10 @@ const Verdicts kVerdicts[] = {
     // Names are bytes: Latin-1 converted to UTF-8, garbage shown escaped.
     {"minimal_effect_latin1_names", 0, 0, "PASS  \"Caf\xc3\xa9 Cr\xc3\xa8me\", FFGL 2.1, effect, 2 parameters"},
     {"minimal_effect_garbage_record", 1, 1, "FAIL  the plugin type is 2594600161"},
+    {"minimal_effect_releases_context", 1, 1, "FAIL  from the default GL state: frame 0 released the host's GL context "
+                                              "(none is current after the call)"},
+    {"minimal_effect_own_context", 1, 1, "FAIL  instantiation (code 18) made a GL context of its own current (the "
+                                         "host's is no longer current after the call)"},
     {"minimal_effect_bad_pointer", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
                                          "(FF_FAIL)"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},

@@ -11,6 +11,7 @@
 #include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/host_picture.h"
 #include "tools/hosting/frame_record.h"
+#include "tools/hosting/gl_context.h"
 #include "tools/hosting/gl_state.h"
 #include "tools/hosting/host_state_table.h"
 #include "tools/hosting/host_framebuffer.h"
@@ -57,9 +58,13 @@ std::string fromDefaultState(const Layer& layer, const std::string& what, Call c
   clearGlErrors();
   layer.output->bind();
   const hosting::GlStateSnapshot before = hosting::captureGlState(layer.watched);
+  const hosting::ContextWatch context;
   const std::string refused = call();
+  // Before anything reads GL state: after a switch that would read another context.
+  const std::string contextChange = context.afterCall();
   const GLenum error = glGetError();
   const hosting::GlStateSnapshot after = hosting::captureGlState(layer.watched);
+  if (!contextChange.empty()) return what + " " + contextChange;
   if (!refused.empty()) return refused;
   if (error != GL_NO_ERROR) return what + " raised GL error " + glErrorText(error);
   if (after != before) {
