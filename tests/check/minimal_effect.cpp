@@ -15,7 +15,11 @@
 // texts with no NUL where they should end. Two take the host's GL context away
 // (Linux builds only, through EGL): MINIMAL_EFFECT_RELEASES_CONTEXT releases it
 // after each frame, MINIMAL_EFFECT_OWN_CONTEXT makes a context of its own current
-// when it is instantiated and leaves it so.
+// when it is instantiated and leaves it so. Three answer what a host must not
+// trust: MINIMAL_EFFECT_HUGE_PARAMETER_COUNT (code 4 answers 0x7FFFFFFF),
+// MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END (code 33 answers a page of text with no
+// NUL, an unreadable page after it) and MINIMAL_EFFECT_RANGE_ON_STACK (code 41
+// answers a pointer to a local variable instead of filling the host's record).
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -23,6 +27,15 @@
 #if defined(MINIMAL_EFFECT_RELEASES_CONTEXT) || defined(MINIMAL_EFFECT_OWN_CONTEXT)
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#endif
+
+#if defined(MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END)
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 #endif
 
 #include "ffgl/ffgl_abi.h"
@@ -154,6 +167,39 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   return FF_SUCCESS;
 }
 
+#if defined(MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END)
+// A page of 'A' with no NUL, and after it a page no one may read.
+const char* textToPageEnd() {
+#if defined(_WIN32)
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (!pages) return nullptr;
+  DWORD old = 0;
+  VirtualProtect(pages + page, page, PAGE_NOACCESS, &old);
+#else
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* pages = static_cast<char*>(mapped);
+  mprotect(pages + page, page, PROT_NONE);
+#endif
+  std::memset(pages, 'A', page);
+  return pages;
+}
+#endif
+
+#if defined(MINIMAL_EFFECT_RANGE_ON_STACK)
+// The range in a record of its own, handed back by address once the call is over.
+__attribute__((noinline)) FFMixed rangeOnStack() {
+  volatile RangeStruct range = {0.0f, 1.0f};
+  FFMixed answer{};
+  answer.PointerValue = const_cast<RangeStruct*>(&range);
+  return answer;
+}
+#endif
+
 FFMixed parameterQuery(FFUInt32 code, FFUInt32 index) {
   if (index >= kParameterCount) return code == FF_GET_PARAMETER_NAME ? mixedPointer(nullptr) : mixedUInt(FF_FAIL);
   switch (code) {
@@ -212,12 +258,19 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
                             ? 1
                             : FF_FALSE);
     case FF_GET_PLUGIN_SHORT_NAME:
+#if defined(MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END)
+      return mixedPointer(textToPageEnd());
+#endif
 #if defined(MINIMAL_EFFECT_BAD_SHORT_NAME)
       if (!instance) return mixedUInt(FF_FAIL);
 #endif
       return mixedPointer(nullptr);
     case FF_GET_FILE_PARAMETER_EXTENSION: return mixedPointer(nullptr);
+#if defined(MINIMAL_EFFECT_HUGE_PARAMETER_COUNT)
+    case FF_GET_NUM_PARAMETERS: return mixedUInt(0x7FFFFFFF);
+#else
     case FF_GET_NUM_PARAMETERS: return mixedUInt(kParameterCount);
+#endif
     case FF_GET_PARAMETER_NAME:
     case FF_GET_PARAMETER_TYPE:
     case FF_GET_PARAMETER_DEFAULT:
@@ -232,6 +285,9 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
                                                    : mixedFloat(static_cast<float>(query->ElementNumber));
     }
     case FF_GET_RANGE: {
+#if defined(MINIMAL_EFFECT_RANGE_ON_STACK)
+      return rangeOnStack();
+#endif
       auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
       if (!query || query->parameterNumber >= kParameterCount) return mixedUInt(FF_FAIL);
       query->range = {0.0f, 1.0f};

@@ -64,6 +64,11 @@ const Verdicts kVerdicts[] = {
                                          "host's is no longer current after the call)"},
     {"minimal_effect_bad_pointer", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
                                          "(FF_FAIL)"},
+    // Answers a host must not trust: a count, a text, a pointer.
+    {"minimal_effect_huge_parameter_count", 1, 1, "FAIL  code 4 answers 2147483647 parameters, more than a host lists"},
+    {"minimal_effect_short_name_to_page_end", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers "
+                                                    "a text with no NUL in its first 4096 bytes"},
+    {"minimal_effect_range_on_stack", 1, 1, "FAIL  parameter 0 \"Amount Of Copying\": code 41 answers 0x"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},

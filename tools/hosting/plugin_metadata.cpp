@@ -1,5 +1,6 @@
 #include "tools/hosting/plugin_metadata.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "tools/hosting/ffgl_values.h"
@@ -8,6 +9,10 @@
 namespace hosting {
 
 namespace {
+
+// The most parameters, or option elements of one parameter, a host reads; real
+// plugins have tens, the largest a few hundred.
+constexpr ffgl::FFUInt32 kMostCount = 10000;
 
 std::string fixedText(const char* bytes, std::size_t size) {
   const void* end = std::memchr(bytes, '\0', size);
@@ -22,6 +27,16 @@ std::string boundedText(const char* text, std::size_t longest) {
   return std::string(text, length);
 }
 
+// Whether `answer` points into the stack below `callerLocal`, where the frame of
+// the call that just returned was: a pointer to one of its local variables,
+// gone once it returned. Stacks grow down on every platform FFGL runs on.
+bool pointsIntoCalleeStack(const void* answer, const void* callerLocal) {
+  constexpr std::uintptr_t kReach = 1 << 20;
+  const auto pointer = reinterpret_cast<std::uintptr_t>(answer);
+  const auto local = reinterpret_cast<std::uintptr_t>(callerLocal);
+  return pointer < local && local - pointer < kReach;
+}
+
 std::string callFailure(ffgl::FFUInt32 code, const char* what, std::uint32_t index) {
   return "parameter " + std::to_string(index) + ": " + what + " (code " + std::to_string(code) + ") failed";
 }
@@ -30,6 +45,11 @@ bool readElements(const PluginModule& module, ParameterInfo& parameter, std::str
   const ffgl::FFMixed count = module.callUInt(ffgl::FF_GET_NUM_PARAMETER_ELEMENTS, parameter.index);
   if (isFail(count)) {
     error = callFailure(ffgl::FF_GET_NUM_PARAMETER_ELEMENTS, "element count", parameter.index);
+    return false;
+  }
+  if (count.UIntValue > kMostCount) {
+    error = "parameter " + std::to_string(parameter.index) + ": code 31 answers " + std::to_string(count.UIntValue) +
+            " option elements, more than a host lists (this one reads at most " + std::to_string(kMostCount) + ")";
     return false;
   }
   for (ffgl::FFUInt32 element = 0; element < count.UIntValue; ++element) {
@@ -79,11 +99,13 @@ bool readParameter(const PluginModule& module, ffgl::FFUInt32 index, ParameterIn
 
   ffgl::GetRangeStruct range{};
   range.parameterNumber = index;
-  if (module.callPointer(ffgl::FF_GET_RANGE, &range).UIntValue == ffgl::FF_SUCCESS) {
+  const ffgl::FFMixed rangeAnswer = module.callPointer(ffgl::FF_GET_RANGE, &range);
+  if (rangeAnswer.UIntValue == ffgl::FF_SUCCESS) {
     parameter.min = range.range.min;
     parameter.max = range.range.max;
   } else {
     parameter.rangeAnswered = false;
+    if (pointsIntoCalleeStack(rangeAnswer.PointerValue, &range)) parameter.rangeOnStack = rangeAnswer.PointerValue;
   }
 
   const ffgl::FFMixed visible = module.callUInt(ffgl::FF_GET_PRAMETER_VISIBILITY, index);
@@ -145,6 +167,13 @@ bool readParameters(const PluginModule& module, std::vector<ParameterInfo>& para
     error = "the plugin gives no parameter count (code 4)";
     return false;
   }
+  // A count is an answer like any other: the host must not trust it with an
+  // allocation or a loop of billions of calls.
+  if (count.UIntValue > kMostCount) {
+    error = "code 4 answers " + std::to_string(count.UIntValue) +
+            " parameters, more than a host lists (this one reads at most " + std::to_string(kMostCount) + ")";
+    return false;
+  }
   parameters.assign(count.UIntValue, ParameterInfo{});
   for (ffgl::FFUInt32 index = 0; index < count.UIntValue; ++index) {
     if (!readParameter(module, index, parameters[index], error)) return false;
@@ -191,7 +220,7 @@ std::string readParameterName(const char* text, NameEnd& end) {
 std::vector<std::string> unansweredRangeNotes(const PluginMetadata& metadata) {
   std::vector<std::string> notes;
   for (const ParameterInfo& parameter : metadata.parameters) {
-    if (parameter.rangeAnswered || isTextType(parameter.type)) continue;
+    if (parameter.rangeAnswered || parameter.rangeOnStack || isTextType(parameter.type)) continue;
     notes.push_back("parameter " + std::to_string(parameter.index) + " \"" + parameter.name +
                     "\": no range from code 41, taken as 0 to 1");
   }

@@ -71,6 +71,13 @@ std::string elementValues(const hosting::ParameterInfo& parameter) {
 
 void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report) {
   if (parameter.name.empty()) report.add(Outcome::Warning, parameterLabel(parameter) + " has no name");
+  if (parameter.rangeOnStack) {
+    char pointer[32];
+    std::snprintf(pointer, sizeof pointer, "%p", parameter.rangeOnStack);
+    report.add(Outcome::Failure, parameterLabel(parameter) + ": code 41 answers " + pointer +
+                                     ", a pointer into the stack of its own call (a local variable, gone when it "
+                                     "returns), where it should fill the host's range and answer FF_SUCCESS");
+  }
   if (parameter.nameEnd == hosting::NameEnd::Unterminated) {
     report.add(Outcome::Warning, parameterLabel(parameter) + ": code 5 answers " + std::to_string(kHostNameLength) +
                                      " characters with no terminating NUL; hosts that read up to a NUL read past "
