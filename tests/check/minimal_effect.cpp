@@ -20,7 +20,13 @@
 // MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END (code 33 answers a page of text with no
 // NUL, an unreadable page after it) and MINIMAL_EFFECT_RANGE_ON_STACK (code 41
 // answers a pointer to a local variable instead of filling the host's record).
+// Two add parameters after the first two: MINIMAL_EFFECT_ABOUT_EVENT an "About"
+// event that appends a line to the file CHECK_TEST_PRESS_LOG names each time it
+// is pressed (as one that opens a web page would), MINIMAL_EFFECT_MANY_PARAMETERS
+// 160 sliders with no range from code 41, as an older SDK's plugin has them.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -200,7 +206,51 @@ __attribute__((noinline)) FFMixed rangeOnStack() {
 }
 #endif
 
+#if defined(MINIMAL_EFFECT_ABOUT_EVENT)
+constexpr FFUInt32 kExtraParameters = 1;
+constexpr FFUInt32 kExtraType = FF_TYPE_EVENT;
+#elif defined(MINIMAL_EFFECT_MANY_PARAMETERS)
+constexpr FFUInt32 kExtraParameters = 160;
+constexpr FFUInt32 kExtraType = FF_TYPE_STANDARD;
+#else
+constexpr FFUInt32 kExtraParameters = 0;
+constexpr FFUInt32 kExtraType = FF_TYPE_STANDARD;
+#endif
+constexpr FFUInt32 kAllParameters = kParameterCount + kExtraParameters;
+
+bool isExtra(FFUInt32 index) { return index >= kParameterCount && index < kAllParameters; }
+
+const char* extraName(FFUInt32 index) {
+  static char names[kExtraParameters + 1][24] = {};
+  char* name = names[index - kParameterCount];
+  if (kExtraType == FF_TYPE_EVENT) return "About";
+  if (name[0] == '\0') std::snprintf(name, sizeof names[0], "Slider %u", index - kParameterCount + 1);
+  return name;
+}
+
+// A press of the event (the value 1) is noted where the test can count it.
+void notePress(float value) {
+  const char* log = std::getenv("CHECK_TEST_PRESS_LOG");
+  if (value < 0.5f || !log) return;
+  if (std::FILE* file = std::fopen(log, "a")) {
+    std::fputs("pressed\n", file);
+    std::fclose(file);
+  }
+}
+
+FFMixed extraQuery(FFUInt32 code, FFUInt32 index) {
+  switch (code) {
+    case FF_GET_PARAMETER_NAME: return mixedPointer(extraName(index));
+    case FF_GET_PARAMETER_TYPE: return mixedUInt(kExtraType);
+    case FF_GET_PARAMETER_DEFAULT:
+    case FF_GET_PARAMETER: return mixedFloat(0.0f);
+    case FF_GET_NUM_PARAMETER_ELEMENTS: return mixedUInt(0);
+    default: return mixedUInt(FF_FAIL);
+  }
+}
+
 FFMixed parameterQuery(FFUInt32 code, FFUInt32 index) {
+  if (isExtra(index)) return extraQuery(code, index);
   if (index >= kParameterCount) return code == FF_GET_PARAMETER_NAME ? mixedPointer(nullptr) : mixedUInt(FF_FAIL);
   switch (code) {
     case FF_GET_PARAMETER_NAME: return mixedPointer(kParameterNames[index]);
@@ -269,7 +319,7 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
 #if defined(MINIMAL_EFFECT_HUGE_PARAMETER_COUNT)
     case FF_GET_NUM_PARAMETERS: return mixedUInt(0x7FFFFFFF);
 #else
-    case FF_GET_NUM_PARAMETERS: return mixedUInt(kParameterCount);
+    case FF_GET_NUM_PARAMETERS: return mixedUInt(kAllParameters);
 #endif
     case FF_GET_PARAMETER_NAME:
     case FF_GET_PARAMETER_TYPE:
@@ -289,7 +339,8 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
       return rangeOnStack();
 #endif
       auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
-      if (!query || query->parameterNumber >= kParameterCount) return mixedUInt(FF_FAIL);
+      if (!query || query->parameterNumber >= kAllParameters) return mixedUInt(FF_FAIL);
+      if (isExtra(query->parameterNumber) && kExtraType == FF_TYPE_STANDARD) return mixedUInt(FF_FAIL);
       query->range = {0.0f, 1.0f};
       return mixedUInt(FF_SUCCESS);
     }
@@ -310,11 +361,16 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
       return mixedUInt(processFrame(*instance, static_cast<const ProcessOpenGLStruct*>(input.PointerValue)));
     case FF_SET_PARAMETER: {
       const auto* change = static_cast<const SetParameterStruct*>(input.PointerValue);
+      if (instance && change && isExtra(change->ParameterNumber)) {
+        if (kExtraType == FF_TYPE_EVENT) notePress(floatOf(change->NewParameterValue));
+        return mixedUInt(FF_SUCCESS);
+      }
       if (!instance || !change || change->ParameterNumber >= kParameterCount) return mixedUInt(FF_FAIL);
       (change->ParameterNumber == 0 ? instance->amount : instance->mode) = floatOf(change->NewParameterValue);
       return mixedUInt(FF_SUCCESS);
     }
     case FF_GET_PARAMETER:
+      if (instance && isExtra(input.UIntValue)) return extraQuery(code, input.UIntValue);
       if (!instance || input.UIntValue >= kParameterCount) return mixedUInt(FF_FAIL);
       return mixedFloat(input.UIntValue == 0 ? instance->amount : instance->mode);
     case FF_RESIZE: {

@@ -69,6 +69,9 @@ const Verdicts kVerdicts[] = {
     {"minimal_effect_short_name_to_page_end", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers "
                                                     "a text with no NUL in its first 4096 bytes"},
     {"minimal_effect_range_on_stack", 1, 1, "FAIL  parameter 0 \"Amount Of Copying\": code 41 answers 0x"},
+    {"minimal_effect_many_parameters", 0, 0, "INFO  160 parameters have no range from code 41, each taken as 0 to 1: "
+                                             "parameter 2 \"Slider 1\", parameter 3 \"Slider 2\", parameter 4 "
+                                             "\"Slider 3\" and 157 more"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},
@@ -113,6 +116,28 @@ TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
                               "          blend = true\n"))
       << result.out;
   EXPECT_TRUE(has(result.out, "each still fails with pixels that differ from the clean twin's")) << result.out;
+}
+
+// An event is a button, such as "About" that opens a web page: the strict tier's
+// random parameter writes leave it alone (the module notes each press in a file).
+TEST(CheckCommand, NeverPressesAnEventAtRandom) {
+  const TemporaryFolder directory;
+  const std::string presses = directory.file("presses.txt");
+  const CommandResult result = check("minimal_effect_about_event", {"--strict", "--states", "20"},
+                                     {{"CHECK_TEST_PRESS_LOG", presses}, {"ORVAN_FIXED_DT", "0.0333333"}});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  20 host states")) << result.out;
+  EXPECT_EQ(readFile(presses), "");
+}
+
+TEST(CheckCommand, GroupsANoteOnManyParametersIntoOneLine) {
+  const CommandResult result = check("minimal_effect_many_parameters");
+  std::size_t lines = 0;
+  for (std::size_t at = result.out.find("no range from code 41"); at != std::string::npos;
+       at = result.out.find("no range from code 41", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << result.out;
 }
 
 TEST(CheckCommand, KeepsWhatACrashingCallPrintsUnderItsLine) {
