@@ -140,6 +140,16 @@ TEST(CheckCommand, GroupsANoteOnManyParametersIntoOneLine) {
   EXPECT_EQ(lines, 1u) << result.out;
 }
 
+// A run keeps a hash per frame and only the first frames' pictures: 100 frames
+// at 640x360 kept whole for each of three runs would be some 350 MB.
+TEST(CheckCommand, KeepsBoundedMemoryHoweverManyFrames) {
+  // A budget no machine spends, so that all 100 frames are drawn.
+  const CommandResult result = check("minimal_effect", {"--size", "640x360", "--frames", "100", "--seconds", "120"});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  100 frames at 640x360 with 1 input of two instances interleaved")) << result.out;
+  EXPECT_LT(result.peakKilobytes, 250 * 1024);
+}
+
 TEST(CheckCommand, KeepsWhatACrashingCallPrintsUnderItsLine) {
   const CommandResult result = check("sdk_style_throws");
   EXPECT_EQ(result.exitCode, 1) << result.out << result.err;

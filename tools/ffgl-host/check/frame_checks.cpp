@@ -143,8 +143,34 @@ std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32
   });
 }
 
+// A run's pictures as the comparisons between runs need them: a hash of each
+// frame, and the frames themselves while they fit in kKeptPictureBytes, so that
+// the first pixel that differs can be shown where memory allows. At 64x36 every
+// frame is kept; at 1920x1080 the first three, whatever --frames asks.
+constexpr std::size_t kKeptPictureBytes = 32u << 20;
+
+std::uint64_t pictureHash(const hosting::Image& picture) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const std::uint8_t byte : picture.pixels) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+struct RunPictures {
+  std::vector<std::uint64_t> hashes;
+  std::vector<hosting::Image> kept;  // the first frames'
+  std::size_t keptBytes = 0;
+
+  std::size_t size() const { return hashes.size(); }
+  void add(hosting::Image picture) {
+    hashes.push_back(pictureHash(picture));
+    if (keptBytes + picture.pixels.size() > kKeptPictureBytes || kept.size() + 1 < hashes.size()) return;
+    keptBytes += picture.pixels.size();
+    kept.push_back(std::move(picture));
+  }
+};
+
 struct LayerRun {
-  std::vector<hosting::Image> pictures;
+  RunPictures pictures;
   std::string problem;
 };
 
@@ -159,16 +185,19 @@ void runLayers(const hosting::Host& host, std::uint32_t from, std::uint32_t to, 
                              (second ? (layer == second ? " of the second instance" : " of the first instance") : ""));
       run.problem = drawFrame(host, *layer, frame);
       if (!run.problem.empty()) break;
-      if (layer == &first) run.pictures.push_back(layer->output->read());
+      if (layer == &first) run.pictures.add(layer->output->read());
     }
   }
 }
 
-// The first pixel where two runs differ, or empty when they agree.
-std::string firstDifference(const std::vector<hosting::Image>& a, const std::vector<hosting::Image>& b) {
+// The first pixel where two runs differ (or the first frame, where its pictures
+// were not kept), or empty when they agree.
+std::string firstDifference(const RunPictures& a, const RunPictures& b) {
   for (std::size_t frame = 0; frame < a.size() && frame < b.size(); ++frame) {
-    const hosting::Image& x = a[frame];
-    const hosting::Image& y = b[frame];
+    if (a.hashes[frame] == b.hashes[frame]) continue;
+    if (frame >= a.kept.size() || frame >= b.kept.size()) return "frame " + std::to_string(frame) + " differs";
+    const hosting::Image& x = a.kept[frame];
+    const hosting::Image& y = b.kept[frame];
     for (std::uint32_t row = 0; row < x.height; ++row) {
       for (std::uint32_t column = 0; column < x.width; ++column) {
         const hosting::Rgba8 p = x.at(column, row), q = y.at(column, row);
