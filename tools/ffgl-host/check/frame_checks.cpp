@@ -131,10 +131,11 @@ std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32
   const ffgl::ProcessOpenGLStruct& record = frameRecord.record();
 
   layer.output->fill(kHostClearColour);
-  host.prepareFrame(*layer.instance, *layer.output,
-                    hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
   const std::string what = "frame " + std::to_string(frame);
+  // The time and the beat (codes 20 and 38) are part of the frame, as a host sends them.
   return fromDefaultState(layer, what, [&]() -> std::string {
+    host.prepareFrame(*layer.instance, *layer.output,
+                      hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
     if (layer.instance->processFrame(record) != ffgl::FF_SUCCESS) {
       return what + " answered FF_FAIL (" + std::to_string(record.numInputTextures) + " input" +
              (record.numInputTextures == 1 ? "" : "s") + " given)";
@@ -304,7 +305,12 @@ bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const Ti
     if (first) release(*first, report);
     return true;
   }
-  setOtherValues(host, *second->instance);
+  const std::string settingProblem =
+      fromDefaultState(*second, "setting the second instance's parameters (code 8)", [&] {
+        setOtherValues(host, *second->instance);
+        return std::string();
+      });
+  if (!settingProblem.empty()) report.add(Outcome::Failure, settingProblem);
   LayerRun interleaved;
   runLayers(host, 0, frames, *first, second.get(), interleaved);
   if (!interleaved.problem.empty()) {
