@@ -65,8 +65,8 @@ struct Instance {
 
 constexpr FFUInt32 kParameterCount = 2;
 #if defined(MINIMAL_EFFECT_LATIN1_NAMES)
-const char* const kParameterNames[kParameterCount] = {"Quantit\xe9 Copi\xe9" "e", "Mani\xe8" "re"};
-const char* const kModeNames[] = {"Copie", "Aussi Copi\xe9" "e", "\xc0 Nouveau"};
+const char* const kParameterNames[kParameterCount] = {"Quantit\351 Copi\351e", "Mani\350re"};
+const char* const kModeNames[] = {"Copie", "Aussi Copi\351e", "\xc0 Nouveau"};
 #else
 const char* const kParameterNames[kParameterCount] = {"Amount Of Copying", "Mode"};
 const char* const kModeNames[] = {"Copy", "Also Copy", "Copy Again"};
@@ -78,11 +78,13 @@ constexpr FFUInt32 kModeCount = 3;
 
 #if defined(MINIMAL_EFFECT_LATIN1_NAMES)
 const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'L'}, "Caf\xe9 Cr\xe8me", FF_EFFECT};
-const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copie son entr\xe9" "e", "Module d'essai", 0, nullptr};
+const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copie son entr\351e", "Module d'essai", 0, nullptr};
 #elif defined(MINIMAL_EFFECT_GARBAGE_RECORD)
-const PluginInfoStruct kInfo = {2, 1, {'\x9a', '\x00', '\x1b', '\xff'},
-                                {'\xe1', '\xd0', '\xa6', '\x9a', '\x7f', '\x80', '\xc0', '\xaf', '\xed', '\xa0', '\x80', '\x1b',
-                                 '<', '&', '\xf8', '\xfe'},
+const PluginInfoStruct kInfo = {2,
+                                1,
+                                {'\x9a', '\x00', '\x1b', '\xff'},
+                                {'\xe1', '\xd0', '\xa6', '\x9a', '\x7f', '\x80', '\xc0', '\xaf', '\xed', '\xa0', '\x80',
+                                 '\x1b', '<', '&', '\xf8', '\xfe'},
                                 2594600161u};
 // Texts as long as their arrays, with no NUL after them.
 const char kGarbageDescription[6] = {'\xef', '\xbf', '\xbe', '\x7f', '\x85', '\x01'};
@@ -117,8 +119,9 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
 #endif
 #if defined(MINIMAL_EFFECT_OWN_CONTEXT)
   // A context sharing the host's objects, for work of its own, never switched back.
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 1, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   const EGLDisplay display = eglGetCurrentDisplay();
   const EGLContext own = eglCreateContext(display, EGL_NO_CONFIG_KHR, eglGetCurrentContext(), attributes);
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, own);
@@ -240,12 +243,17 @@ void notePress(float value) {
 
 FFMixed extraQuery(FFUInt32 code, FFUInt32 index) {
   switch (code) {
-    case FF_GET_PARAMETER_NAME: return mixedPointer(extraName(index));
-    case FF_GET_PARAMETER_TYPE: return mixedUInt(kExtraType);
+    case FF_GET_PARAMETER_NAME:
+      return mixedPointer(extraName(index));
+    case FF_GET_PARAMETER_TYPE:
+      return mixedUInt(kExtraType);
     case FF_GET_PARAMETER_DEFAULT:
-    case FF_GET_PARAMETER: return mixedFloat(0.0f);
-    case FF_GET_NUM_PARAMETER_ELEMENTS: return mixedUInt(0);
-    default: return mixedUInt(FF_FAIL);
+    case FF_GET_PARAMETER:
+      return mixedFloat(0.0f);
+    case FF_GET_NUM_PARAMETER_ELEMENTS:
+      return mixedUInt(0);
+    default:
+      return mixedUInt(FF_FAIL);
   }
 }
 
@@ -317,9 +325,11 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
       return mixedPointer(nullptr);
     case FF_GET_FILE_PARAMETER_EXTENSION: return mixedPointer(nullptr);
 #if defined(MINIMAL_EFFECT_HUGE_PARAMETER_COUNT)
-    case FF_GET_NUM_PARAMETERS: return mixedUInt(0x7FFFFFFF);
+    case FF_GET_NUM_PARAMETERS:
+      return mixedUInt(0x7FFFFFFF);
 #else
-    case FF_GET_NUM_PARAMETERS: return mixedUInt(kAllParameters);
+    case FF_GET_NUM_PARAMETERS:
+      return mixedUInt(kAllParameters);
 #endif
     case FF_GET_PARAMETER_NAME:
     case FF_GET_PARAMETER_TYPE:

@@ -89,8 +89,8 @@ TEST(RenderCommandContext, RefusesFramesOfAPluginThatTookTheContextAway) {
   for (const auto& m : modules) {
     TemporaryFolder folder;
     const std::string module = std::string(ORVAN_CHECK_MODULE_DIR) + "/" + m.module + MODULE_SUFFIX;
-    const CommandResult render =
-        runCommand(ORVAN_FFGL_HOST, {"render", module, "--size", "64x36", "--frames", "3", "--out", folder.file("a.mp4")});
+    const CommandResult render = runCommand(
+        ORVAN_FFGL_HOST, {"render", module, "--size", "64x36", "--frames", "3", "--out", folder.file("a.mp4")});
     EXPECT_EQ(render.exitCode, 1) << m.module << render.err;
     EXPECT_NE(render.err.find(m.said), std::string::npos) << render.err;
     const CommandResult snapshot =

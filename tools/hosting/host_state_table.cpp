@@ -150,11 +150,14 @@ void inputTextureItems(TableBuilder& table, GLuint input, const std::string& pre
     item.role = role;
   };
   parameterItem("min filter", GL_TEXTURE_MIN_FILTER, 1,
-                {{GL_LINEAR}, {GL_NEAREST}, {GL_NEAREST_MIPMAP_NEAREST}, {GL_LINEAR_MIPMAP_NEAREST},
-                 {GL_NEAREST_MIPMAP_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR}},
+                {{GL_LINEAR},
+                 {GL_NEAREST},
+                 {GL_NEAREST_MIPMAP_NEAREST},
+                 {GL_LINEAR_MIPMAP_NEAREST},
+                 {GL_NEAREST_MIPMAP_LINEAR},
+                 {GL_LINEAR_MIPMAP_LINEAR}},
                 ItemRole::Restored);
-  parameterItem("mag filter", GL_TEXTURE_MAG_FILTER, 1, {{GL_LINEAR}, {GL_NEAREST}},
-                ItemRole::Restored);
+  parameterItem("mag filter", GL_TEXTURE_MAG_FILTER, 1, {{GL_LINEAR}, {GL_NEAREST}}, ItemRole::Restored);
   const std::vector<StateValue> wraps = {{GL_CLAMP_TO_EDGE}, {GL_REPEAT}, {GL_MIRRORED_REPEAT}, {GL_CLAMP_TO_BORDER}};
   parameterItem("wrap s", GL_TEXTURE_WRAP_S, 1, wraps, ItemRole::Restored);
   parameterItem("wrap t", GL_TEXTURE_WRAP_T, 1, wraps, ItemRole::Restored);
@@ -334,10 +337,9 @@ void bindingItems(TableBuilder& table, const HostStateObjects& objects) {
   const HostGlProcs gl = table.gl();
   table.integerState("renderbuffer", Kind::Integer, GL_RENDERBUFFER_BINDING, 1, {{0}},
                      [gl](const StateValue& v) { gl.glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(v[0])); });
-  table.integerState("transform feedback", Kind::Integer, GL_TRANSFORM_FEEDBACK_BINDING, 1, {{0}},
-                     [gl](const StateValue& v) {
-                       gl.glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, static_cast<GLuint>(v[0]));
-                     });
+  table.integerState(
+      "transform feedback", Kind::Integer, GL_TRANSFORM_FEEDBACK_BINDING, 1, {{0}},
+      [gl](const StateValue& v) { gl.glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, static_cast<GLuint>(v[0])); });
   table.integerState("program pipeline", Kind::Integer, GL_PROGRAM_PIPELINE_BINDING, 1, {{0}},
                      [gl](const StateValue& v) { gl.glBindProgramPipeline(static_cast<GLuint>(v[0])); });
 }
@@ -387,26 +389,29 @@ void rasterItems(TableBuilder& table, const HostStateObjects& objects) {
 
   // The back faces' stencil state first: setting the front items below with
   // glStencilFunc, glStencilOp and glStencilMask sets both faces.
-  table.add("stencil back func (func, ref, mask)", Kind::Integer, {{GL_ALWAYS, 0, 255}},
-            [gl](const StateValue& v) {
-              gl.glStencilFuncSeparate(GL_BACK, static_cast<GLenum>(v[0]), v[1], static_cast<GLuint>(v[2]));
-            },
-            [] {
-              return StateValue{integer(GL_STENCIL_BACK_FUNC), integer(GL_STENCIL_BACK_REF),
-                                integer(GL_STENCIL_BACK_VALUE_MASK) & 255};
-            });
-  table.add("stencil back op (fail, depth fail, pass)", Kind::Enum, {{GL_KEEP, GL_KEEP, GL_KEEP}},
-            [gl](const StateValue& v) {
-              gl.glStencilOpSeparate(GL_BACK, static_cast<GLenum>(v[0]), static_cast<GLenum>(v[1]),
-                                     static_cast<GLenum>(v[2]));
-            },
-            [] {
-              return StateValue{integer(GL_STENCIL_BACK_FAIL), integer(GL_STENCIL_BACK_PASS_DEPTH_FAIL),
-                                integer(GL_STENCIL_BACK_PASS_DEPTH_PASS)};
-            });
-  table.add("stencil back write mask", Kind::Integer, {{255}},
-            [gl](const StateValue& v) { gl.glStencilMaskSeparate(GL_BACK, static_cast<GLuint>(v[0])); },
-            [] { return StateValue{integer(GL_STENCIL_BACK_WRITEMASK) & 255}; });
+  table.add(
+      "stencil back func (func, ref, mask)", Kind::Integer, {{GL_ALWAYS, 0, 255}},
+      [gl](const StateValue& v) {
+        gl.glStencilFuncSeparate(GL_BACK, static_cast<GLenum>(v[0]), v[1], static_cast<GLuint>(v[2]));
+      },
+      [] {
+        return StateValue{integer(GL_STENCIL_BACK_FUNC), integer(GL_STENCIL_BACK_REF),
+                          integer(GL_STENCIL_BACK_VALUE_MASK) & 255};
+      });
+  table.add(
+      "stencil back op (fail, depth fail, pass)", Kind::Enum, {{GL_KEEP, GL_KEEP, GL_KEEP}},
+      [gl](const StateValue& v) {
+        gl.glStencilOpSeparate(GL_BACK, static_cast<GLenum>(v[0]), static_cast<GLenum>(v[1]),
+                               static_cast<GLenum>(v[2]));
+      },
+      [] {
+        return StateValue{integer(GL_STENCIL_BACK_FAIL), integer(GL_STENCIL_BACK_PASS_DEPTH_FAIL),
+                          integer(GL_STENCIL_BACK_PASS_DEPTH_PASS)};
+      });
+  table.add(
+      "stencil back write mask", Kind::Integer, {{255}},
+      [gl](const StateValue& v) { gl.glStencilMaskSeparate(GL_BACK, static_cast<GLuint>(v[0])); },
+      [] { return StateValue{integer(GL_STENCIL_BACK_WRITEMASK) & 255}; });
   table.capability("stencil test", GL_STENCIL_TEST, false);
   table.add("stencil func (func, ref, mask)", Kind::Integer,
             {{GL_ALWAYS, 0, 255}, {GL_NEVER, 1, 255}, {GL_EQUAL, 3, 15}},
@@ -494,21 +499,23 @@ void rasterItems(TableBuilder& table, const HostStateObjects& objects) {
   table.capability("multisample", GL_MULTISAMPLE, true);
   table.capability("sample alpha to coverage", GL_SAMPLE_ALPHA_TO_COVERAGE, false);
   table.capability("sample coverage", GL_SAMPLE_COVERAGE, false);
-  table.add("sample coverage (value, invert)", Kind::Float, {{bitsOf(1), 0}, {bitsOf(0.5f), 1}},
-            [gl](const StateValue& v) { gl.glSampleCoverage(floatOf(v[0]), boolean(v[1])); },
-            [] {
-              GLboolean invert = GL_FALSE;
-              glGetBooleanv(GL_SAMPLE_COVERAGE_INVERT, &invert);
-              return StateValue{floats(GL_SAMPLE_COVERAGE_VALUE, 1)[0], invert ? 1 : 0};
-            });
+  table.add(
+      "sample coverage (value, invert)", Kind::Float, {{bitsOf(1), 0}, {bitsOf(0.5f), 1}},
+      [gl](const StateValue& v) { gl.glSampleCoverage(floatOf(v[0]), boolean(v[1])); },
+      [] {
+        GLboolean invert = GL_FALSE;
+        glGetBooleanv(GL_SAMPLE_COVERAGE_INVERT, &invert);
+        return StateValue{floats(GL_SAMPLE_COVERAGE_VALUE, 1)[0], invert ? 1 : 0};
+      });
   table.capability("sample mask", GL_SAMPLE_MASK, false);
-  table.add("sample mask value", Kind::Integer, {{-1}, {0}, {5}},
-            [gl](const StateValue& v) { gl.glSampleMaski(0, static_cast<GLbitfield>(v[0])); },
-            [gl] {
-              GLint value = 0;
-              gl.glGetIntegeri_v(GL_SAMPLE_MASK_VALUE, 0, &value);
-              return StateValue{value};
-            });
+  table.add(
+      "sample mask value", Kind::Integer, {{-1}, {0}, {5}},
+      [gl](const StateValue& v) { gl.glSampleMaski(0, static_cast<GLbitfield>(v[0])); },
+      [gl] {
+        GLint value = 0;
+        gl.glGetIntegeri_v(GL_SAMPLE_MASK_VALUE, 0, &value);
+        return StateValue{value};
+      });
   table.capability("framebuffer sRGB", GL_FRAMEBUFFER_SRGB, false);
 }
 
@@ -516,20 +523,23 @@ void rasterItems(TableBuilder& table, const HostStateObjects& objects) {
 // while drawing and must put back.
 void watchedItems(TableBuilder& table) {
   const HostGlProcs gl = table.gl();
-  table.floatState("clear colour", GL_COLOR_CLEAR_VALUE, 4, {bitsOf(0), bitsOf(0), bitsOf(0), bitsOf(0)},
-                   [](const StateValue& v) { glClearColor(floatOf(v[0]), floatOf(v[1]), floatOf(v[2]), floatOf(v[3])); });
+  table.floatState(
+      "clear colour", GL_COLOR_CLEAR_VALUE, 4, {bitsOf(0), bitsOf(0), bitsOf(0), bitsOf(0)},
+      [](const StateValue& v) { glClearColor(floatOf(v[0]), floatOf(v[1]), floatOf(v[2]), floatOf(v[3])); });
   table.floatState("clear depth", GL_DEPTH_CLEAR_VALUE, 1, {bitsOf(1)},
                    [](const StateValue& v) { glClearDepth(floatOf(v[0])); });
   table.integerState("clear stencil", Kind::Integer, GL_STENCIL_CLEAR_VALUE, 1, {{0}},
                      [](const StateValue& v) { glClearStencil(v[0]); });
   table.floatState("depth range", GL_DEPTH_RANGE, 2, {bitsOf(0), bitsOf(1)},
                    [](const StateValue& v) { glDepthRange(floatOf(v[0]), floatOf(v[1])); });
-  table.floatState("line width", GL_LINE_WIDTH, 1, {bitsOf(1)}, [](const StateValue& v) { glLineWidth(floatOf(v[0])); });
+  table.floatState("line width", GL_LINE_WIDTH, 1, {bitsOf(1)},
+                   [](const StateValue& v) { glLineWidth(floatOf(v[0])); });
   table.watchedCapability("line smooth", GL_LINE_SMOOTH, false);
   table.watchedCapability("polygon smooth", GL_POLYGON_SMOOTH, false);
   table.watchedCapability("polygon offset line", GL_POLYGON_OFFSET_LINE, false);
   table.watchedCapability("polygon offset point", GL_POLYGON_OFFSET_POINT, false);
-  table.floatState("point size", GL_POINT_SIZE, 1, {bitsOf(1)}, [](const StateValue& v) { glPointSize(floatOf(v[0])); });
+  table.floatState("point size", GL_POINT_SIZE, 1, {bitsOf(1)},
+                   [](const StateValue& v) { glPointSize(floatOf(v[0])); });
   table.watchedCapability("program point size", GL_PROGRAM_POINT_SIZE, false);
   table.floatState("point fade threshold size", GL_POINT_FADE_THRESHOLD_SIZE, 1, {bitsOf(1)},
                    [gl](const StateValue& v) { gl.glPointParameterf(GL_POINT_FADE_THRESHOLD_SIZE, floatOf(v[0])); });

@@ -13,8 +13,8 @@
 #include "tools/hosting/frame_record.h"
 #include "tools/hosting/gl_context.h"
 #include "tools/hosting/gl_state.h"
-#include "tools/hosting/host_state_table.h"
 #include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/host_state_table.h"
 #include "tools/hosting/input_texture.h"
 #include "tools/hosting/transport.h"
 

@@ -90,7 +90,8 @@ void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report
                                      " show \"" + parameter.name.substr(0, kHostNameLength) + "\"");
   }
   if (parameter.type == ffgl::FF_TYPE_OPTION) {
-    if (parameter.elements.empty()) report.add(Outcome::Warning, parameterLabel(parameter) + " is an option with no elements");
+    if (parameter.elements.empty())
+      report.add(Outcome::Warning, parameterLabel(parameter) + " is an option with no elements");
   } else if (!hosting::isTextType(parameter.type)) {
     if (parameter.min > parameter.max) {
       report.add(Outcome::Warning, parameterLabel(parameter) + " has a range whose minimum " + number(parameter.min) +
