@@ -19,9 +19,12 @@ std::string fixedText(const char* bytes, std::size_t size) {
   return std::string(bytes, end ? static_cast<const char*>(end) - bytes : size);
 }
 
+// The longest text a host copies out of an answer.
+constexpr std::size_t kLongestText = 4096;
+
 // A C string read as a host reads it, but no further than `longest` bytes when
 // no NUL comes: a plugin may answer a text that never ends.
-std::string boundedText(const char* text, std::size_t longest) {
+std::string boundedText(const char* text, std::size_t longest = kLongestText) {
   std::size_t length = 0;
   while (length < longest && text[length] != '\0') ++length;
   return std::string(text, length);
@@ -61,7 +64,7 @@ bool readElements(const PluginModule& module, ParameterInfo& parameter, std::str
                           "option element", parameter.index);
       return false;
     }
-    parameter.elements.push_back({name, floatFromBits(value.UIntValue)});
+    parameter.elements.push_back({boundedText(name), floatFromBits(value.UIntValue)});
   }
   return true;
 }
@@ -86,7 +89,7 @@ bool readParameter(const PluginModule& module, ffgl::FFUInt32 index, ParameterIn
   const ffgl::FFMixed defaultValue = module.callUInt(ffgl::FF_GET_PARAMETER_DEFAULT, index);
   if (isTextType(parameter.type)) {
     const char* text = textOf(defaultValue);
-    parameter.defaultText = text ? text : "";
+    parameter.defaultText = text ? boundedText(text) : "";
   } else if (isFail(defaultValue)) {
     error = callFailure(ffgl::FF_GET_PARAMETER_DEFAULT, "default", index);
     return false;
@@ -143,9 +146,8 @@ bool readExtendedInfo(const PluginModule& module, ExtendedInfo& extended, std::s
   const auto* record = static_cast<const ffgl::PluginExtendedInfoStruct*>(answer.PointerValue);
   extended.versionMajor = record->PluginMajorVersion;
   extended.versionMinor = record->PluginMinorVersion;
-  constexpr std::size_t kLongestText = 4096;
-  extended.description = record->Description ? boundedText(record->Description, kLongestText) : "";
-  extended.about = record->About ? boundedText(record->About, kLongestText) : "";
+  extended.description = record->Description ? boundedText(record->Description) : "";
+  extended.about = record->About ? boundedText(record->About) : "";
   return true;
 }
 
