@@ -1,6 +1,8 @@
 #include "tools/ffgl-host/check/record_checks.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -75,7 +77,7 @@ void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report
   if (parameter.name.empty()) report.add(Outcome::Warning, parameterLabel(parameter) + " has no name");
   if (parameter.rangeOnStack) {
     char pointer[32];
-    std::snprintf(pointer, sizeof pointer, "%p", parameter.rangeOnStack);
+    std::snprintf(pointer, sizeof pointer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(parameter.rangeOnStack));
     report.add(Outcome::Failure, parameterLabel(parameter) + ": code 41 answers " + pointer +
                                      ", a pointer into the stack of its own call (a local variable, gone when it "
                                      "returns), where it should fill the host's range and answer FF_SUCCESS");
