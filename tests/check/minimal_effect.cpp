@@ -86,9 +86,11 @@ const PluginInfoStruct kInfo = {2,
                                 {'\xe1', '\xd0', '\xa6', '\x9a', '\x7f', '\x80', '\xc0', '\xaf', '\xed', '\xa0', '\x80',
                                  '\x1b', '<', '&', '\xf8', '\xfe'},
                                 2594600161u};
-// Texts as long as their arrays, with no NUL after them.
-const char kGarbageDescription[6] = {'\xef', '\xbf', '\xbe', '\x7f', '\x85', '\x01'};
-const char kGarbageAbout[4] = {'\xf4', '\x90', '\x80', '\x80'};
+// The description has no NUL of its own: read as a host reads it, it runs on into
+// the about text, which ends only at the NUL after it.
+const char kGarbageTexts[] = {'\xef', '\xbf', '\xbe', '\x7f', '\x85', '\x01', '\xf4', '\x90', '\x80', '\x80', '\0'};
+const char* const kGarbageDescription = kGarbageTexts;
+const char* const kGarbageAbout = kGarbageTexts + 6;
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0, kGarbageDescription, kGarbageAbout, 0, nullptr};
 #else
 const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'X'}, "Minimal Effect", FF_EFFECT};
