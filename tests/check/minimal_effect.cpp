@@ -3,10 +3,46 @@
 // nothing. Built three times: as it is (a module that passes every check), with
 // MINIMAL_EFFECT_LEAKS_READ_FRAMEBUFFER (it forgets to put the host's read
 // framebuffer back after the blit) and with MINIMAL_EFFECT_BAD_SHORT_NAME (code 33
-// answers FF_FAIL, a pointer no host can read, when there is no instance).
+// answers FF_FAIL, a pointer no host can read, when there is no instance), and
+// with state left behind as real plugins leave it: MINIMAL_EFFECT_LEAKS_CLEAR_COLOUR
+// (a clear colour set from a parameter and never put back) and
+// MINIMAL_EFFECT_LEAKS_UPLOAD_STATE (a lookup cube map made on unit 3 at
+// instantiation with byte-aligned rows, both left as they were set). Names and
+// texts are bytes to a host: MINIMAL_EFFECT_LATIN1_NAMES names the plugin, its
+// parameters and options in Latin-1, as a Windows plugin may, and
+// MINIMAL_EFFECT_GARBAGE_RECORD answers an information record of garbage (an
+// unknown type, a name of bytes that are no text in any encoding) and extended
+// texts with no NUL where they should end. Two take the host's GL context away
+// (Linux builds only, through EGL): MINIMAL_EFFECT_RELEASES_CONTEXT releases it
+// after each frame, MINIMAL_EFFECT_OWN_CONTEXT makes a context of its own current
+// when it is instantiated and leaves it so. Three answer what a host must not
+// trust: MINIMAL_EFFECT_HUGE_PARAMETER_COUNT (code 4 answers 0x7FFFFFFF),
+// MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END (code 33 answers a page of text with no
+// NUL, an unreadable page after it) and MINIMAL_EFFECT_RANGE_ON_STACK (code 41
+// answers a pointer to a local variable instead of filling the host's record).
+// Two add parameters after the first two: MINIMAL_EFFECT_ABOUT_EVENT an "About"
+// event that appends a line to the file CHECK_TEST_PRESS_LOG names each time it
+// is pressed (as one that opens a web page would), MINIMAL_EFFECT_MANY_PARAMETERS
+// 160 sliders with no range from code 41, as an older SDK's plugin has them.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#if defined(MINIMAL_EFFECT_RELEASES_CONTEXT) || defined(MINIMAL_EFFECT_OWN_CONTEXT)
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#endif
+
+#if defined(MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END)
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+#endif
 
 #include "ffgl/ffgl_abi.h"
 #include "tests/check/plugin_answers.h"
@@ -24,19 +60,43 @@ struct Instance {
   GLuint readFramebuffer = 0;
   float amount = 0.5f;
   float mode = 0.0f;
+  GLuint cubeMap = 0;
 };
 
 constexpr FFUInt32 kParameterCount = 2;
+#if defined(MINIMAL_EFFECT_LATIN1_NAMES)
+const char* const kParameterNames[kParameterCount] = {"Quantit\351 Copi\351e", "Mani\350re"};
+const char* const kModeNames[] = {"Copie", "Aussi Copi\351e", "\xc0 Nouveau"};
+#else
 const char* const kParameterNames[kParameterCount] = {"Amount Of Copying", "Mode"};
 const char* const kModeNames[] = {"Copy", "Also Copy", "Copy Again"};
+#endif
 // The option values are the element indices while the range stays 0 to 1, as many
 // SDK-built plugins publish it, and the first name is one character longer than
 // some hosts copy: check states the one and warns of the other, and still passes.
 constexpr FFUInt32 kModeCount = 3;
 
+#if defined(MINIMAL_EFFECT_LATIN1_NAMES)
+const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'L'}, "Caf\xe9 Cr\xe8me", FF_EFFECT};
+const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copie son entr\351e", "Module d'essai", 0, nullptr};
+#elif defined(MINIMAL_EFFECT_GARBAGE_RECORD)
+const PluginInfoStruct kInfo = {2,
+                                1,
+                                {'\x9a', '\x00', '\x1b', '\xff'},
+                                {'\xe1', '\xd0', '\xa6', '\x9a', '\x7f', '\x80', '\xc0', '\xaf', '\xed', '\xa0', '\x80',
+                                 '\x1b', '<', '&', '\xf8', '\xfe'},
+                                2594600161u};
+// The description has no NUL of its own: read as a host reads it, it runs on into
+// the about text, which ends only at the NUL after it.
+const char kGarbageTexts[] = {'\xef', '\xbf', '\xbe', '\x7f', '\x85', '\x01', '\xf4', '\x90', '\x80', '\x80', '\0'};
+const char* const kGarbageDescription = kGarbageTexts;
+const char* const kGarbageAbout = kGarbageTexts + 6;
+const PluginExtendedInfoStruct kExtendedInfo = {1, 0, kGarbageDescription, kGarbageAbout, 0, nullptr};
+#else
 const PluginInfoStruct kInfo = {2, 1, {'M', 'N', 'F', 'X'}, "Minimal Effect", FF_EFFECT};
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0, "Copies its input", "Test module of ffgl-host check", 0,
                                                 nullptr};
+#endif
 
 float floatOf(FFMixed value) {
   float result;
@@ -50,6 +110,24 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
   if (!instance) return mixedUInt(FF_FAIL);
   instance->viewport = *viewport;
   fx::glProcs.glGenFramebuffers(1, &instance->readFramebuffer);
+#if defined(MINIMAL_EFFECT_LEAKS_UPLOAD_STATE)
+  GLuint cubeMap = 0;
+  glGenTextures(1, &cubeMap);
+  fx::glProcs.glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  fx::glProcs.glActiveTexture(GL_TEXTURE0);
+  instance->cubeMap = cubeMap;
+#endif
+#if defined(MINIMAL_EFFECT_OWN_CONTEXT)
+  // A context sharing the host's objects, for work of its own, never switched back.
+  const EGLint attributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 1, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLContext own = eglCreateContext(display, EGL_NO_CONFIG_KHR, eglGetCurrentContext(), attributes);
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, own);
+#endif
   return mixedPointer(instance);
 }
 
@@ -87,6 +165,12 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   if (scissor) glEnable(GL_SCISSOR_TEST);
 #endif
   if (discard) glEnable(GL_RASTERIZER_DISCARD);
+#if defined(MINIMAL_EFFECT_LEAKS_CLEAR_COLOUR)
+  glClearColor(instance.amount, 0.25f, 0.0f, 1.0f);
+#endif
+#if defined(MINIMAL_EFFECT_RELEASES_CONTEXT)
+  eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+#endif
   // FFGL's convention: a frame ends with blending off at its defaults.
   glDisable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ZERO);
@@ -94,7 +178,89 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   return FF_SUCCESS;
 }
 
+#if defined(MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END)
+// A page of 'A' with no NUL, and after it a page no one may read.
+const char* textToPageEnd() {
+#if defined(_WIN32)
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (!pages) return nullptr;
+  DWORD old = 0;
+  VirtualProtect(pages + page, page, PAGE_NOACCESS, &old);
+#else
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* pages = static_cast<char*>(mapped);
+  mprotect(pages + page, page, PROT_NONE);
+#endif
+  std::memset(pages, 'A', page);
+  return pages;
+}
+#endif
+
+#if defined(MINIMAL_EFFECT_RANGE_ON_STACK)
+// The range in a record of its own, handed back by address once the call is over.
+__attribute__((noinline)) FFMixed rangeOnStack() {
+  volatile RangeStruct range = {0.0f, 1.0f};
+  FFMixed answer{};
+  answer.PointerValue = const_cast<RangeStruct*>(&range);
+  return answer;
+}
+#endif
+
+#if defined(MINIMAL_EFFECT_ABOUT_EVENT)
+constexpr FFUInt32 kExtraParameters = 1;
+constexpr FFUInt32 kExtraType = FF_TYPE_EVENT;
+#elif defined(MINIMAL_EFFECT_MANY_PARAMETERS)
+constexpr FFUInt32 kExtraParameters = 160;
+constexpr FFUInt32 kExtraType = FF_TYPE_STANDARD;
+#else
+constexpr FFUInt32 kExtraParameters = 0;
+constexpr FFUInt32 kExtraType = FF_TYPE_STANDARD;
+#endif
+constexpr FFUInt32 kAllParameters = kParameterCount + kExtraParameters;
+
+bool isExtra(FFUInt32 index) { return index >= kParameterCount && index < kAllParameters; }
+
+const char* extraName(FFUInt32 index) {
+  static char names[kExtraParameters + 1][24] = {};
+  char* name = names[index - kParameterCount];
+  if (kExtraType == FF_TYPE_EVENT) return "About";
+  if (name[0] == '\0') std::snprintf(name, sizeof names[0], "Slider %u", index - kParameterCount + 1);
+  return name;
+}
+
+// A press of the event (the value 1) is noted where the test can count it.
+void notePress(float value) {
+  const char* log = std::getenv("CHECK_TEST_PRESS_LOG");
+  if (value < 0.5f || !log) return;
+  if (std::FILE* file = std::fopen(log, "a")) {
+    std::fputs("pressed\n", file);
+    std::fclose(file);
+  }
+}
+
+FFMixed extraQuery(FFUInt32 code, FFUInt32 index) {
+  switch (code) {
+    case FF_GET_PARAMETER_NAME:
+      return mixedPointer(extraName(index));
+    case FF_GET_PARAMETER_TYPE:
+      return mixedUInt(kExtraType);
+    case FF_GET_PARAMETER_DEFAULT:
+    case FF_GET_PARAMETER:
+      return mixedFloat(0.0f);
+    case FF_GET_NUM_PARAMETER_ELEMENTS:
+      return mixedUInt(0);
+    default:
+      return mixedUInt(FF_FAIL);
+  }
+}
+
 FFMixed parameterQuery(FFUInt32 code, FFUInt32 index) {
+  if (isExtra(index)) return extraQuery(code, index);
   if (index >= kParameterCount) return code == FF_GET_PARAMETER_NAME ? mixedPointer(nullptr) : mixedUInt(FF_FAIL);
   switch (code) {
     case FF_GET_PARAMETER_NAME: return mixedPointer(kParameterNames[index]);
@@ -133,6 +299,7 @@ FFResult removeInstance(Instance* instance) {
     if (slot == instance) slot = nullptr;
   }
   fx::glProcs.glDeleteFramebuffers(1, &instance->readFramebuffer);
+  glDeleteTextures(1, &instance->cubeMap);
   delete instance;
   return FF_SUCCESS;
 }
@@ -151,12 +318,21 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
                             ? 1
                             : FF_FALSE);
     case FF_GET_PLUGIN_SHORT_NAME:
+#if defined(MINIMAL_EFFECT_SHORT_NAME_TO_PAGE_END)
+      return mixedPointer(textToPageEnd());
+#endif
 #if defined(MINIMAL_EFFECT_BAD_SHORT_NAME)
       if (!instance) return mixedUInt(FF_FAIL);
 #endif
       return mixedPointer(nullptr);
     case FF_GET_FILE_PARAMETER_EXTENSION: return mixedPointer(nullptr);
-    case FF_GET_NUM_PARAMETERS: return mixedUInt(kParameterCount);
+#if defined(MINIMAL_EFFECT_HUGE_PARAMETER_COUNT)
+    case FF_GET_NUM_PARAMETERS:
+      return mixedUInt(0x7FFFFFFF);
+#else
+    case FF_GET_NUM_PARAMETERS:
+      return mixedUInt(kAllParameters);
+#endif
     case FF_GET_PARAMETER_NAME:
     case FF_GET_PARAMETER_TYPE:
     case FF_GET_PARAMETER_DEFAULT:
@@ -171,8 +347,12 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
                                                    : mixedFloat(static_cast<float>(query->ElementNumber));
     }
     case FF_GET_RANGE: {
+#if defined(MINIMAL_EFFECT_RANGE_ON_STACK)
+      return rangeOnStack();
+#endif
       auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
-      if (!query || query->parameterNumber >= kParameterCount) return mixedUInt(FF_FAIL);
+      if (!query || query->parameterNumber >= kAllParameters) return mixedUInt(FF_FAIL);
+      if (isExtra(query->parameterNumber) && kExtraType == FF_TYPE_STANDARD) return mixedUInt(FF_FAIL);
       query->range = {0.0f, 1.0f};
       return mixedUInt(FF_SUCCESS);
     }
@@ -193,11 +373,16 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
       return mixedUInt(processFrame(*instance, static_cast<const ProcessOpenGLStruct*>(input.PointerValue)));
     case FF_SET_PARAMETER: {
       const auto* change = static_cast<const SetParameterStruct*>(input.PointerValue);
+      if (instance && change && isExtra(change->ParameterNumber)) {
+        if (kExtraType == FF_TYPE_EVENT) notePress(floatOf(change->NewParameterValue));
+        return mixedUInt(FF_SUCCESS);
+      }
       if (!instance || !change || change->ParameterNumber >= kParameterCount) return mixedUInt(FF_FAIL);
       (change->ParameterNumber == 0 ? instance->amount : instance->mode) = floatOf(change->NewParameterValue);
       return mixedUInt(FF_SUCCESS);
     }
     case FF_GET_PARAMETER:
+      if (instance && isExtra(input.UIntValue)) return extraQuery(code, input.UIntValue);
       if (!instance || input.UIntValue >= kParameterCount) return mixedUInt(FF_FAIL);
       return mixedFloat(input.UIntValue == 0 ? instance->amount : instance->mode);
     case FF_RESIZE: {

@@ -51,8 +51,27 @@ const Verdicts kVerdicts[] = {
     {"minimal_effect_leaky", 1, 1, "FAIL  from the default GL state: frame 0 did not hand back the default GL state: "
                                    "read framebuffer"},
     {"minimal_effect_leaky_scissor", 0, 1, "failed: 0 -> PASS"},
+    {"minimal_effect_leaky_clear_colour", 1, 1, "FAIL  from the default GL state: frame 0 did not hand back the "
+                                                "default GL state: clear colour: (0, 0, 0, 0) -> (0.5, 0.25, 0, 1)"},
+    {"minimal_effect_leaky_upload_state", 1, 1, "FAIL  instantiation (code 18) did not hand back the default GL state: "
+                                                "cube map texture on unit 3: 0 -> 3; unpack alignment: 4 -> 1"},
+    // Names are bytes: Latin-1 converted to UTF-8, garbage shown escaped.
+    {"minimal_effect_latin1_names", 0, 0, "PASS  \"Caf\xc3\xa9 Cr\xc3\xa8me\", FFGL 2.1, effect, 2 parameters"},
+    {"minimal_effect_garbage_record", 1, 1, "FAIL  the plugin type is 2594600161"},
+    {"minimal_effect_releases_context", 1, 1, "FAIL  from the default GL state: frame 0 released the host's GL context "
+                                              "(none is current after the call)"},
+    {"minimal_effect_own_context", 1, 1, "FAIL  instantiation (code 18) made a GL context of its own current (the "
+                                         "host's is no longer current after the call)"},
     {"minimal_effect_bad_pointer", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers 0xffffffff "
                                          "(FF_FAIL)"},
+    // Answers a host must not trust: a count, a text, a pointer.
+    {"minimal_effect_huge_parameter_count", 1, 1, "FAIL  code 4 answers 2147483647 parameters, more than a host lists"},
+    {"minimal_effect_short_name_to_page_end", 1, 1, "FAIL  code 33 FF_GET_PLUGIN_SHORT_NAME with no instance: answers "
+                                                    "a text with no NUL in its first 4096 bytes"},
+    {"minimal_effect_range_on_stack", 1, 1, "FAIL  parameter 0 \"Amount Of Copying\": code 41 answers 0x"},
+    {"minimal_effect_many_parameters", 0, 0, "INFO  160 parameters have no range from code 41, each taken as 0 to 1: "
+                                             "parameter 2 \"Slider 1\", parameter 3 \"Slider 2\", parameter 4 "
+                                             "\"Slider 3\" and 157 more"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},
@@ -97,6 +116,38 @@ TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
                               "          blend = true\n"))
       << result.out;
   EXPECT_TRUE(has(result.out, "each still fails with pixels that differ from the clean twin's")) << result.out;
+}
+
+// An event is a button, such as "About" that opens a web page: the strict tier's
+// random parameter writes leave it alone (the module notes each press in a file).
+TEST(CheckCommand, NeverPressesAnEventAtRandom) {
+  const TemporaryFolder directory;
+  const std::string presses = directory.file("presses.txt");
+  const CommandResult result = check("minimal_effect_about_event", {"--strict", "--states", "20"},
+                                     {{"CHECK_TEST_PRESS_LOG", presses}, {"ORVAN_FIXED_DT", "0.0333333"}});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  20 host states")) << result.out;
+  EXPECT_EQ(readFile(presses), "");
+}
+
+TEST(CheckCommand, GroupsANoteOnManyParametersIntoOneLine) {
+  const CommandResult result = check("minimal_effect_many_parameters");
+  std::size_t lines = 0;
+  for (std::size_t at = result.out.find("no range from code 41"); at != std::string::npos;
+       at = result.out.find("no range from code 41", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << result.out;
+}
+
+// A run keeps a hash per frame and only the first frames' pictures: 100 frames
+// at 640x360 kept whole for each of three runs would be some 350 MB.
+TEST(CheckCommand, KeepsBoundedMemoryHoweverManyFrames) {
+  // A budget no machine spends, so that all 100 frames are drawn.
+  const CommandResult result = check("minimal_effect", {"--size", "640x360", "--frames", "100", "--seconds", "120"});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  100 frames at 640x360 with 1 input of two instances interleaved")) << result.out;
+  EXPECT_LT(result.peakKilobytes, 250 * 1024);
 }
 
 TEST(CheckCommand, KeepsWhatACrashingCallPrintsUnderItsLine) {
@@ -169,6 +220,31 @@ TEST(CheckCommand, WritesJUnitAndJsonThatMatchTheReportEvenWhenItFails) {
   }
   EXPECT_EQ(lines, json["counts"]["passed"].get<std::size_t>() + json["counts"]["information"].get<std::size_t>() +
                        json["counts"]["warnings"].get<std::size_t>() + 1);
+}
+
+// What a module names itself is bytes: whatever they are, the files are ones a
+// real parser reads (Python's, as a CI's report step would be), and the run ends
+// with its verdict rather than an abort.
+TEST(CheckCommand, WritesFilesAParserAcceptsWhateverBytesTheModuleAnswers) {
+  for (const char* module : {"minimal_effect_latin1_names", "minimal_effect_garbage_record"}) {
+    const TemporaryFolder directory;
+    const std::string junit = directory.file("check.xml"), json = directory.file("check.json");
+    const CommandResult result = check(module, {"--junit", junit, "--json", json});
+    EXPECT_EQ(result.exitCode, std::string(module) == "minimal_effect_latin1_names" ? 0 : 1) << result.out << result.err;
+    const CommandResult parsed = runCommand(
+        "python3", {"-c",
+                    "import json, sys, xml.etree.ElementTree as tree\n"
+                    "report = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                    "tree.parse(sys.argv[2])\n"
+                    "print(report['findings'][0]['text'])\n",
+                    json, junit});
+    EXPECT_EQ(parsed.exitCode, 0) << module << "\n" << parsed.err;
+    if (std::string(module) == "minimal_effect_latin1_names") {
+      EXPECT_EQ(parsed.out, "\"Caf\xc3\xa9 Cr\xc3\xa8me\", FFGL 2.1, effect, 2 parameters\n");
+    } else {
+      EXPECT_TRUE(has(parsed.out, "\\x9A\\x7F\\x80")) << parsed.out;
+    }
+  }
 }
 
 TEST(CheckCommand, AnswersHelpBeforeLoadingAnything) {

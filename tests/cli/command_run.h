@@ -12,6 +12,7 @@ struct CommandResult {
   int exitCode = -1;  // -1 when the program ended by a signal
   std::string out;
   std::string err;
+  long peakKilobytes = 0;  // the most resident memory the program held at once
 };
 
 // `program` is a path, or a name looked up on the test's own PATH. Each entry of

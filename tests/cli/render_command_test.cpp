@@ -75,6 +75,31 @@ INSTANTIATE_TEST_SUITE_P(Mistakes, RenderCommand, ::testing::ValuesIn(kCommandCa
                            return std::string(info.param.name);
                          });
 
+// After a plugin releases the host's context or makes its own current, whatever
+// the host reads back is black: render and snapshot say so and fail rather than
+// write those frames as the plugin's.
+TEST(RenderCommandContext, RefusesFramesOfAPluginThatTookTheContextAway) {
+  const struct {
+    const char* module;
+    const char* said;
+  } modules[] = {
+      {"minimal_effect_releases_context", "the plugin released the host's GL context"},
+      {"minimal_effect_own_context", "instantiating (code 18), the plugin made a GL context of its own current"},
+  };
+  for (const auto& m : modules) {
+    TemporaryFolder folder;
+    const std::string module = std::string(ORVAN_CHECK_MODULE_DIR) + "/" + m.module + MODULE_SUFFIX;
+    const CommandResult render = runCommand(
+        ORVAN_FFGL_HOST, {"render", module, "--size", "64x36", "--frames", "3", "--out", folder.file("a.mp4")});
+    EXPECT_EQ(render.exitCode, 1) << m.module << render.err;
+    EXPECT_NE(render.err.find(m.said), std::string::npos) << render.err;
+    const CommandResult snapshot =
+        runCommand(ORVAN_FFGL_HOST, {"snapshot", module, "--size", "64x36", "--out", folder.file("a.pam")});
+    EXPECT_EQ(snapshot.exitCode, 1) << m.module << snapshot.out;
+    EXPECT_NE(snapshot.err.find(m.said), std::string::npos) << snapshot.err;
+  }
+}
+
 TEST(RenderCommandHelp, DocumentsEveryExitCode) {
   const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"render", "--help"});
   EXPECT_EQ(result.exitCode, 0);

@@ -5,6 +5,7 @@
 
 #include "fx/gl/gl_procs.h"
 #include "tools/hosting/gl_context.h"
+#include "tools/hosting/gl_context_change.h"
 
 namespace hosting {
 
@@ -71,6 +72,16 @@ std::unique_ptr<GlContext> createHeadlessContext(std::string& error) {
     return nullptr;
   }
   return result;
+}
+
+ContextWatch::ContextWatch() : context_(eglGetCurrentContext()), drawable_(eglGetCurrentDisplay()) {}
+
+std::string ContextWatch::afterCall() const {
+  const EGLContext now = eglGetCurrentContext();
+  if (now == context_) return {};
+  // The host's context is current again before anything else reads GL state.
+  eglMakeCurrent(drawable_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+  return now == EGL_NO_CONTEXT ? kContextReleased : kContextSwitched;
 }
 
 }  // namespace hosting

@@ -1,6 +1,7 @@
 #include "fx/gl/gl_api.h"
 #include "fx/gl/gl_procs.h"
 #include "tools/hosting/gl_context.h"
+#include "tools/hosting/gl_context_change.h"
 // After gl_api.h, which brings in the windows.h that wglext.h expects.
 #include <GL/wglext.h>
 
@@ -123,6 +124,16 @@ std::unique_ptr<GlContext> createHeadlessContext(std::string& error) {
     return nullptr;
   }
   return result;
+}
+
+ContextWatch::ContextWatch() : context_(wglGetCurrentContext()), drawable_(wglGetCurrentDC()) {}
+
+std::string ContextWatch::afterCall() const {
+  const HGLRC now = wglGetCurrentContext();
+  if (now == static_cast<HGLRC>(context_)) return {};
+  // The host's context is current again before anything else reads GL state.
+  wglMakeCurrent(static_cast<HDC>(drawable_), static_cast<HGLRC>(context_));
+  return now == nullptr ? kContextReleased : kContextSwitched;
 }
 
 }  // namespace hosting

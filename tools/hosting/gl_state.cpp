@@ -2,15 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
-#include "fx/gl/gl_procs.h"
+#include "tools/hosting/host_state_table.h"
 
 namespace hosting {
 
 namespace {
-
-constexpr int kTextureUnitsWatched = 8;
 
 struct EnumName {
   GLint value;
@@ -48,52 +45,12 @@ constexpr EnumName kEnumNames[] = {
     HOST_GL_ENUM_NAME(GL_KEEP), HOST_GL_ENUM_NAME(GL_REPLACE), HOST_GL_ENUM_NAME(GL_INCR),
     HOST_GL_ENUM_NAME(GL_INVERT), HOST_GL_ENUM_NAME(GL_XOR), HOST_GL_ENUM_NAME(GL_COPY),
     HOST_GL_ENUM_NAME(GL_COPY_INVERTED), HOST_GL_ENUM_NAME(GL_AND),
+    HOST_GL_ENUM_NAME(GL_DONT_CARE), HOST_GL_ENUM_NAME(GL_FASTEST), HOST_GL_ENUM_NAME(GL_NICEST),
+    HOST_GL_ENUM_NAME(GL_UPPER_LEFT), HOST_GL_ENUM_NAME(GL_LOWER_LEFT),
+    HOST_GL_ENUM_NAME(GL_FIRST_VERTEX_CONVENTION), HOST_GL_ENUM_NAME(GL_LAST_VERTEX_CONVENTION),
+    HOST_GL_ENUM_NAME(GL_DECR), HOST_GL_ENUM_NAME(GL_INCR_WRAP), HOST_GL_ENUM_NAME(GL_DECR_WRAP),
 };
 #undef HOST_GL_ENUM_NAME
-
-class Recorder {
- public:
-  explicit Recorder(GlStateSnapshot& snapshot) : snapshot_(snapshot) {}
-
-  void integers(const std::string& name, GLenum query, int count = 1) {
-    record(name, GlStateEntry::Kind::Integer, query, count);
-  }
-  void enums(const std::string& name, GLenum query, int count = 1) {
-    record(name, GlStateEntry::Kind::Enum, query, count);
-  }
-  // One value from each query, as one entry.
-  void enumsOf(const std::string& name, std::initializer_list<GLenum> queries) {
-    GlStateEntry entry{name, GlStateEntry::Kind::Enum, {}};
-    for (GLenum query : queries) {
-      GLint value = 0;
-      glGetIntegerv(query, &value);
-      entry.values.push_back(value);
-    }
-    snapshot_.entries.push_back(entry);
-  }
-  void booleans(const std::string& name, GLenum query, int count = 1) {
-    GLboolean values[4] = {};
-    glGetBooleanv(query, values);
-    GlStateEntry entry{name, GlStateEntry::Kind::Boolean, {}};
-    for (int i = 0; i < count; ++i) entry.values.push_back(values[i] ? 1 : 0);
-    snapshot_.entries.push_back(entry);
-  }
-  void enabled(const std::string& name, GLenum capability) {
-    snapshot_.entries.push_back({name, GlStateEntry::Kind::Boolean, {glIsEnabled(capability) ? 1 : 0}});
-  }
-  void value(const std::string& name, GLint value) {
-    snapshot_.entries.push_back({name, GlStateEntry::Kind::Integer, {value}});
-  }
-
- private:
-  void record(const std::string& name, GlStateEntry::Kind kind, GLenum query, int count) {
-    GLint values[4] = {};
-    glGetIntegerv(query, values);
-    snapshot_.entries.push_back({name, kind, std::vector<GLint>(values, values + count)});
-  }
-
-  GlStateSnapshot& snapshot_;
-};
 
 std::string formatValue(GlStateEntry::Kind kind, GLint value) {
   if (kind == GlStateEntry::Kind::Boolean) return value ? "true" : "false";
@@ -141,52 +98,7 @@ const std::vector<GLint>* GlStateSnapshot::find(const std::string& name) const {
 
 bool operator==(const GlStateSnapshot& a, const GlStateSnapshot& b) { return a.entries == b.entries; }
 
-GlStateSnapshot captureGlState() {
-  GlStateSnapshot snapshot;
-  Recorder record(snapshot);
-  record.integers("program", GL_CURRENT_PROGRAM);
-
-  GLint activeTexture = GL_TEXTURE0;
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-  record.value("active texture unit", activeTexture - GL_TEXTURE0);
-  for (int unit = 0; unit < kTextureUnitsWatched; ++unit) {
-    fx::glProcs.glActiveTexture(GL_TEXTURE0 + unit);
-    record.integers("2D texture on unit " + std::to_string(unit), GL_TEXTURE_BINDING_2D);
-    record.integers("2D-array texture on unit " + std::to_string(unit), GL_TEXTURE_BINDING_2D_ARRAY);
-  }
-  fx::glProcs.glActiveTexture(static_cast<GLenum>(activeTexture));
-
-  record.integers("array buffer", GL_ARRAY_BUFFER_BINDING);
-  record.integers("element array buffer", GL_ELEMENT_ARRAY_BUFFER_BINDING);
-  record.integers("uniform buffer", GL_UNIFORM_BUFFER_BINDING);
-  record.integers("pixel pack buffer", GL_PIXEL_PACK_BUFFER_BINDING);
-  record.integers("pixel unpack buffer", GL_PIXEL_UNPACK_BUFFER_BINDING);
-  record.integers("draw indirect buffer", GL_DRAW_INDIRECT_BUFFER_BINDING);
-  record.integers("transform feedback buffer", GL_TRANSFORM_FEEDBACK_BUFFER_BINDING);
-  record.integers("vertex array", GL_VERTEX_ARRAY_BINDING);
-  record.integers("draw framebuffer", GL_DRAW_FRAMEBUFFER_BINDING);
-  record.integers("read framebuffer", GL_READ_FRAMEBUFFER_BINDING);
-  record.integers("viewport", GL_VIEWPORT, 4);
-
-  record.enabled("blend", GL_BLEND);
-  record.enumsOf("blend equation (rgb, alpha)", {GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA});
-  record.enumsOf("blend func (src rgb, dst rgb, src alpha, dst alpha)",
-                 {GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA});
-
-  record.enabled("scissor test", GL_SCISSOR_TEST);
-  record.integers("scissor box", GL_SCISSOR_BOX, 4);
-  record.enabled("depth test", GL_DEPTH_TEST);
-  record.enabled("stencil test", GL_STENCIL_TEST);
-  record.enabled("cull face", GL_CULL_FACE);
-  record.booleans("colour mask", GL_COLOR_WRITEMASK, 4);
-  record.booleans("depth mask", GL_DEPTH_WRITEMASK);
-  record.enums("depth func", GL_DEPTH_FUNC);
-  record.enums("front face", GL_FRONT_FACE);
-  record.enums("cull face mode", GL_CULL_FACE_MODE);
-  // A core context reports the front and back modes, which only change together.
-  record.enums("polygon mode", GL_POLYGON_MODE, 2);
-  return snapshot;
-}
+GlStateSnapshot captureGlState() { return captureGlState(hostStateTable(HostStateObjects{})); }
 
 std::string describeDifferences(const GlStateSnapshot& before, const GlStateSnapshot& after) {
   std::string text;

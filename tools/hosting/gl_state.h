@@ -30,10 +30,11 @@ struct GlStateSnapshot {
 bool operator==(const GlStateSnapshot& a, const GlStateSnapshot& b);
 inline bool operator!=(const GlStateSnapshot& a, const GlStateSnapshot& b) { return !(a == b); }
 
-// Program, active unit, 2D and 2D-array textures on units 0 to 7, buffer
-// bindings, vertex array, draw and read framebuffers, viewport, scissor box,
-// blending, enables, colour and depth masks, depth function, face culling and
-// polygon mode. Reading it leaves the state unchanged.
+// Every item of the host-state table that belongs to the context rather than to
+// a host object (tools/hosting/host_state_table.h): bindings of every texture
+// target and sampler on every unit, buffers, framebuffers, program, clear values,
+// pixel store, rasterisation, blending, masks, enables and hints. Reading it
+// leaves the state unchanged.
 GlStateSnapshot captureGlState();
 
 // "value" or "(value, value, ...)", enums by name where known.

@@ -11,8 +11,10 @@ HostState randomHostState(const std::vector<HostStateItem>& table, std::uint64_t
   const std::uint32_t crowding = kCrowding[random.below(4)];
   HostState state;
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (random.below(16) >= crowding) continue;
+    // Watched items have nothing to choose, and draw nothing: the states of the
+    // other items stay what each seed always gave.
     const std::size_t choices = table[i].choices.size();
+    if (choices < 2 || random.below(16) >= crowding) continue;
     state.choices.push_back({i, 1 + random.below(static_cast<std::uint32_t>(choices - 1))});
   }
   return state;
@@ -35,13 +37,6 @@ void applyHostState(const std::vector<HostStateItem>& table, const HostState& st
     }
     table[i].apply(table[i].choices[choice]);
   }
-}
-
-std::vector<StateValue> readHostState(const std::vector<HostStateItem>& table) {
-  std::vector<StateValue> values;
-  values.reserve(table.size());
-  for (const HostStateItem& item : table) values.push_back(item.read());
-  return values;
 }
 
 std::string stateDifferences(const std::vector<HostStateItem>& table, const std::vector<StateValue>& before,

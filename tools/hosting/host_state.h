@@ -36,9 +36,6 @@ enum class StateSide {
 // Sets every item of the table, to its choice in `state` or to its default.
 void applyHostState(const std::vector<HostStateItem>& table, const HostState& state, StateSide side);
 
-// The value of every item, in table order.
-std::vector<StateValue> readHostState(const std::vector<HostStateItem>& table);
-
 // One line per item that a plugin call left otherwise than expected: the value
 // before the call, or after a frame also the value FFGL lets a frame end with
 // where an item has one.

@@ -1,5 +1,6 @@
 #include "tools/hosting/plugin_metadata.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "tools/hosting/ffgl_values.h"
@@ -9,9 +10,34 @@ namespace hosting {
 
 namespace {
 
+// The most parameters, or option elements of one parameter, a host reads; real
+// plugins have tens, the largest a few hundred.
+constexpr ffgl::FFUInt32 kMostCount = 10000;
+
 std::string fixedText(const char* bytes, std::size_t size) {
   const void* end = std::memchr(bytes, '\0', size);
   return std::string(bytes, end ? static_cast<const char*>(end) - bytes : size);
+}
+
+// The longest text a host copies out of an answer.
+constexpr std::size_t kLongestText = 4096;
+
+// A C string read as a host reads it, but no further than `longest` bytes when
+// no NUL comes: a plugin may answer a text that never ends.
+std::string boundedText(const char* text, std::size_t longest = kLongestText) {
+  std::size_t length = 0;
+  while (length < longest && text[length] != '\0') ++length;
+  return std::string(text, length);
+}
+
+// Whether `answer` points into the stack below `callerLocal`, where the frame of
+// the call that just returned was: a pointer to one of its local variables,
+// gone once it returned. Stacks grow down on every platform FFGL runs on.
+bool pointsIntoCalleeStack(const void* answer, const void* callerLocal) {
+  constexpr std::uintptr_t kReach = 1 << 20;
+  const auto pointer = reinterpret_cast<std::uintptr_t>(answer);
+  const auto local = reinterpret_cast<std::uintptr_t>(callerLocal);
+  return pointer < local && local - pointer < kReach;
 }
 
 std::string callFailure(ffgl::FFUInt32 code, const char* what, std::uint32_t index) {
@@ -24,6 +50,11 @@ bool readElements(const PluginModule& module, ParameterInfo& parameter, std::str
     error = callFailure(ffgl::FF_GET_NUM_PARAMETER_ELEMENTS, "element count", parameter.index);
     return false;
   }
+  if (count.UIntValue > kMostCount) {
+    error = "parameter " + std::to_string(parameter.index) + ": code 31 answers " + std::to_string(count.UIntValue) +
+            " option elements, more than a host lists (this one reads at most " + std::to_string(kMostCount) + ")";
+    return false;
+  }
   for (ffgl::FFUInt32 element = 0; element < count.UIntValue; ++element) {
     ffgl::GetParameterElementNameStruct query{parameter.index, element};
     const char* name = textOf(module.callPointer(ffgl::FF_GET_PARAMETER_ELEMENT_NAME, &query));
@@ -33,7 +64,7 @@ bool readElements(const PluginModule& module, ParameterInfo& parameter, std::str
                           "option element", parameter.index);
       return false;
     }
-    parameter.elements.push_back({name, floatFromBits(value.UIntValue)});
+    parameter.elements.push_back({boundedText(name), floatFromBits(value.UIntValue)});
   }
   return true;
 }
@@ -58,7 +89,7 @@ bool readParameter(const PluginModule& module, ffgl::FFUInt32 index, ParameterIn
   const ffgl::FFMixed defaultValue = module.callUInt(ffgl::FF_GET_PARAMETER_DEFAULT, index);
   if (isTextType(parameter.type)) {
     const char* text = textOf(defaultValue);
-    parameter.defaultText = text ? text : "";
+    parameter.defaultText = text ? boundedText(text) : "";
   } else if (isFail(defaultValue)) {
     error = callFailure(ffgl::FF_GET_PARAMETER_DEFAULT, "default", index);
     return false;
@@ -71,11 +102,13 @@ bool readParameter(const PluginModule& module, ffgl::FFUInt32 index, ParameterIn
 
   ffgl::GetRangeStruct range{};
   range.parameterNumber = index;
-  if (module.callPointer(ffgl::FF_GET_RANGE, &range).UIntValue == ffgl::FF_SUCCESS) {
+  const ffgl::FFMixed rangeAnswer = module.callPointer(ffgl::FF_GET_RANGE, &range);
+  if (rangeAnswer.UIntValue == ffgl::FF_SUCCESS) {
     parameter.min = range.range.min;
     parameter.max = range.range.max;
   } else {
     parameter.rangeAnswered = false;
+    if (pointsIntoCalleeStack(rangeAnswer.PointerValue, &range)) parameter.rangeOnStack = rangeAnswer.PointerValue;
   }
 
   const ffgl::FFMixed visible = module.callUInt(ffgl::FF_GET_PRAMETER_VISIBILITY, index);
@@ -113,8 +146,8 @@ bool readExtendedInfo(const PluginModule& module, ExtendedInfo& extended, std::s
   const auto* record = static_cast<const ffgl::PluginExtendedInfoStruct*>(answer.PointerValue);
   extended.versionMajor = record->PluginMajorVersion;
   extended.versionMinor = record->PluginMinorVersion;
-  extended.description = record->Description ? record->Description : "";
-  extended.about = record->About ? record->About : "";
+  extended.description = record->Description ? boundedText(record->Description) : "";
+  extended.about = record->About ? boundedText(record->About) : "";
   return true;
 }
 
@@ -134,6 +167,13 @@ bool readParameters(const PluginModule& module, std::vector<ParameterInfo>& para
   const ffgl::FFMixed count = module.callUInt(ffgl::FF_GET_NUM_PARAMETERS, 0);
   if (isFail(count)) {
     error = "the plugin gives no parameter count (code 4)";
+    return false;
+  }
+  // A count is an answer like any other: the host must not trust it with an
+  // allocation or a loop of billions of calls.
+  if (count.UIntValue > kMostCount) {
+    error = "code 4 answers " + std::to_string(count.UIntValue) +
+            " parameters, more than a host lists (this one reads at most " + std::to_string(kMostCount) + ")";
     return false;
   }
   parameters.assign(count.UIntValue, ParameterInfo{});
@@ -182,7 +222,7 @@ std::string readParameterName(const char* text, NameEnd& end) {
 std::vector<std::string> unansweredRangeNotes(const PluginMetadata& metadata) {
   std::vector<std::string> notes;
   for (const ParameterInfo& parameter : metadata.parameters) {
-    if (parameter.rangeAnswered || isTextType(parameter.type)) continue;
+    if (parameter.rangeAnswered || parameter.rangeOnStack || isTextType(parameter.type)) continue;
     notes.push_back("parameter " + std::to_string(parameter.index) + " \"" + parameter.name +
                     "\": no range from code 41, taken as 0 to 1");
   }

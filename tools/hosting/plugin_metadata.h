@@ -58,6 +58,10 @@ struct ParameterInfo {
   // False when code 41 failed, as it does in plugins from SDKs that predate it:
   // the range is then 0 to 1, as those hosts and plugins took it.
   bool rangeAnswered = true;
+  // Set when code 41, instead of filling the host's record and answering
+  // FF_SUCCESS, answered a pointer into the stack of its own call (a local
+  // variable, gone when it returned): the answer itself.
+  const void* rangeOnStack = nullptr;
   std::vector<ParameterElement> elements;  // FF_TYPE_OPTION only
 };
 
@@ -80,6 +84,7 @@ std::string readParameterName(const char* text, NameEnd& end);
 
 // One line per parameter whose range code 41 did not give, said the same way by
 // every verb: 'parameter 2 "Speed": no range from code 41, taken as 0 to 1'.
+// Not for a range answered as a pointer into the plugin's stack: that is a fault.
 std::vector<std::string> unansweredRangeNotes(const PluginMetadata& metadata);
 
 // Each reader returns false and says which call failed in `error`. Calls whose

@@ -8,7 +8,7 @@ std::vector<ParameterWrite> randomParameterWrites(const std::vector<ParameterInf
                                                   int count) {
   std::vector<const ParameterInfo*> writable;
   for (const ParameterInfo& parameter : parameters) {
-    if (!isTextType(parameter.type)) writable.push_back(&parameter);
+    if (!isTextType(parameter.type) && parameter.type != ffgl::FF_TYPE_EVENT) writable.push_back(&parameter);
   }
   std::vector<ParameterWrite> writes;
   if (writable.empty()) return writes;
@@ -18,7 +18,7 @@ std::vector<ParameterWrite> randomParameterWrites(const std::vector<ParameterInf
     float value;
     if (parameter.type == ffgl::FF_TYPE_OPTION && !parameter.elements.empty()) {
       value = parameter.elements[random.below(static_cast<std::uint32_t>(parameter.elements.size()))].value;
-    } else if (parameter.type == ffgl::FF_TYPE_BOOLEAN || parameter.type == ffgl::FF_TYPE_EVENT) {
+    } else if (parameter.type == ffgl::FF_TYPE_BOOLEAN) {
       value = static_cast<float>(random.below(2));
     } else {
       value = parameter.min + (parameter.max - parameter.min) * random.unit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/ffgl-host/check/report_text.h"
 #include "tools/ffgl-host/verbs.h"
 
 namespace ffgl_host {
@@ -51,8 +52,8 @@ void CheckReport::add(Outcome outcome, const std::string& text, const std::strin
   }
   findings_.push_back({section_, tier_, outcome, text, detail});
   if (print == Print::No) return;
-  std::printf("  %s  %s\n", outcomeLabel(outcome), text.c_str());
-  if (!detail.empty()) std::printf("%s\n", indentLines(detail, kDetailIndent).c_str());
+  std::printf("  %s  %s\n", outcomeLabel(outcome), reportText(text).c_str());
+  if (!detail.empty()) std::printf("%s\n", indentLines(reportText(detail), kDetailIndent).c_str());
   std::fflush(stdout);
 }
 

@@ -246,11 +246,12 @@ std::string hex(const void* pointer) {
   return text;
 }
 
-// A text as a host reads it; a crash while reading is the answer's fault.
+// A text as a host reads it, quoted, or "unterminated"; a crash while reading is
+// the answer's fault.
 std::string readText(const char* text) {
   const void* end = std::memchr(text, '\0', kLongestText);
   if (!end) return "unterminated";
-  std::string quoted = "text \"";
+  std::string quoted = "\"";
   for (const char* c = text; c != end; ++c) quoted += (*c >= 0x20 && *c < 0x7f) ? *c : '?';
   return quoted + "\"";
 }
@@ -267,7 +268,7 @@ void probe(const hosting::PluginModule& module, FFUInt32 code, Answer answer, ff
   const auto* bytes = static_cast<const char*>(result.PointerValue);
   switch (answer) {
     case Answer::Text:
-      say(readText(bytes));
+      say("text " + readText(bytes));
       break;
     case Answer::InfoRecord: {
       ffgl::PluginInfoStruct record;
@@ -346,7 +347,7 @@ ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& ru
     }
     for (const char* prefix : {"text ", "description ", "about "}) {
       const std::string line = lineStarting(run.said, prefix);
-      if (line.find("unterminated") != std::string::npos) {
+      if (line == prefix + std::string("unterminated")) {
         verdict.outcome = Outcome::Failure;
         verdict.problem = "answers a text with no NUL in its first " + std::to_string(kLongestText) + " bytes";
         return verdict;

@@ -11,8 +11,10 @@
 #include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/host_picture.h"
 #include "tools/hosting/frame_record.h"
+#include "tools/hosting/gl_context.h"
 #include "tools/hosting/gl_state.h"
 #include "tools/hosting/host_framebuffer.h"
+#include "tools/hosting/host_state_table.h"
 #include "tools/hosting/input_texture.h"
 #include "tools/hosting/transport.h"
 
@@ -33,6 +35,9 @@ struct Layer {
   std::vector<std::unique_ptr<hosting::InputTexture>> inputs;
   std::unique_ptr<hosting::HostFramebuffer> output;
   std::uint32_t pictureOffset = 0;  // which pictures of the sequence it is fed
+  // What each call must hand back: every item of the host-state table, those of
+  // this layer's output framebuffer and input textures included.
+  std::vector<hosting::HostStateItem> watched;
 };
 
 std::string glErrorText(GLenum error) {
@@ -49,18 +54,26 @@ void clearGlErrors() {
 // Makes `call` from the state a host hands over (its output bound, the viewport
 // set) and judges what the call left: empty when all is well.
 template <typename Call>
-std::string fromDefaultState(const hosting::HostFramebuffer& output, const std::string& what, Call call) {
+std::string fromDefaultState(const Layer& layer, const std::string& what, Call call) {
   clearGlErrors();
-  output.bind();
-  const hosting::GlStateSnapshot before = hosting::captureGlState();
+  layer.output->bind();
+  const hosting::GlStateSnapshot before = hosting::captureGlState(layer.watched);
+  const hosting::ContextWatch context;
   const std::string refused = call();
+  // Before anything reads GL state: after a switch that would read another context.
+  const std::string contextChange = context.afterCall();
   const GLenum error = glGetError();
-  const hosting::GlStateSnapshot after = hosting::captureGlState();
+  const hosting::GlStateSnapshot after = hosting::captureGlState(layer.watched);
+  if (!contextChange.empty()) return what + " " + contextChange;
   if (!refused.empty()) return refused;
   if (error != GL_NO_ERROR) return what + " raised GL error " + glErrorText(error);
   if (after != before) {
+    // One line however many items: "name: before -> after; name: ...".
     std::string items = hosting::describeDifferences(before, after);
     if (!items.empty() && items.back() == '\n') items.pop_back();
+    for (std::size_t end = items.find('\n'); end != std::string::npos; end = items.find('\n', end)) {
+      items.replace(end, 1, "; ");
+    }
     return what + " did not hand back the default GL state: " + items;
   }
   return {};
@@ -78,7 +91,13 @@ std::unique_ptr<Layer> makeLayer(const hosting::Host& host, const FrameCheckSize
     layer->inputs.push_back(hosting::InputTexture::create(picture, 0, 0, problem));
     if (!layer->inputs.back()) return nullptr;
   }
-  problem = fromDefaultState(*layer->output, "instantiation (code 18)", [&] {
+  hosting::HostStateObjects objects;
+  objects.width = size.width;
+  objects.height = size.height;
+  objects.hostFramebuffer = layer->output->name();
+  for (const auto& input : layer->inputs) objects.inputTextures.push_back(input->name());
+  layer->watched = hosting::hostStateTable(objects);
+  problem = fromDefaultState(*layer, "instantiation (code 18)", [&] {
     std::string error;
     layer->instance = host.instantiate(size.width, size.height, error);
     return error;
@@ -113,10 +132,11 @@ std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32
   const ffgl::ProcessOpenGLStruct& record = frameRecord.record();
 
   layer.output->fill(kHostClearColour);
-  host.prepareFrame(*layer.instance, *layer.output,
-                    hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
   const std::string what = "frame " + std::to_string(frame);
-  return fromDefaultState(*layer.output, what, [&]() -> std::string {
+  // The time and the beat (codes 20 and 38) are part of the frame, as a host sends them.
+  return fromDefaultState(layer, what, [&]() -> std::string {
+    host.prepareFrame(*layer.instance, *layer.output,
+                      hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute));
     if (layer.instance->processFrame(record) != ffgl::FF_SUCCESS) {
       return what + " answered FF_FAIL (" + std::to_string(record.numInputTextures) + " input" +
              (record.numInputTextures == 1 ? "" : "s") + " given)";
@@ -125,8 +145,34 @@ std::string drawFrame(const hosting::Host& host, const Layer& layer, std::uint32
   });
 }
 
+// A run's pictures as the comparisons between runs need them: a hash of each
+// frame, and the frames themselves while they fit in kKeptPictureBytes, so that
+// the first pixel that differs can be shown where memory allows. At 64x36 every
+// frame is kept; at 1920x1080 the first three, whatever --frames asks.
+constexpr std::size_t kKeptPictureBytes = 32u << 20;
+
+std::uint64_t pictureHash(const hosting::Image& picture) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const std::uint8_t byte : picture.pixels) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+struct RunPictures {
+  std::vector<std::uint64_t> hashes;
+  std::vector<hosting::Image> kept;  // the first frames'
+  std::size_t keptBytes = 0;
+
+  std::size_t size() const { return hashes.size(); }
+  void add(hosting::Image picture) {
+    hashes.push_back(pictureHash(picture));
+    if (keptBytes + picture.pixels.size() > kKeptPictureBytes || kept.size() + 1 < hashes.size()) return;
+    keptBytes += picture.pixels.size();
+    kept.push_back(std::move(picture));
+  }
+};
+
 struct LayerRun {
-  std::vector<hosting::Image> pictures;
+  RunPictures pictures;
   std::string problem;
 };
 
@@ -141,16 +187,19 @@ void runLayers(const hosting::Host& host, std::uint32_t from, std::uint32_t to, 
                              (second ? (layer == second ? " of the second instance" : " of the first instance") : ""));
       run.problem = drawFrame(host, *layer, frame);
       if (!run.problem.empty()) break;
-      if (layer == &first) run.pictures.push_back(layer->output->read());
+      if (layer == &first) run.pictures.add(layer->output->read());
     }
   }
 }
 
-// The first pixel where two runs differ, or empty when they agree.
-std::string firstDifference(const std::vector<hosting::Image>& a, const std::vector<hosting::Image>& b) {
+// The first pixel where two runs differ (or the first frame, where its pictures
+// were not kept), or empty when they agree.
+std::string firstDifference(const RunPictures& a, const RunPictures& b) {
   for (std::size_t frame = 0; frame < a.size() && frame < b.size(); ++frame) {
-    const hosting::Image& x = a[frame];
-    const hosting::Image& y = b[frame];
+    if (a.hashes[frame] == b.hashes[frame]) continue;
+    if (frame >= a.kept.size() || frame >= b.kept.size()) return "frame " + std::to_string(frame) + " differs";
+    const hosting::Image& x = a.kept[frame];
+    const hosting::Image& y = b.kept[frame];
     for (std::uint32_t row = 0; row < x.height; ++row) {
       for (std::uint32_t column = 0; column < x.width; ++column) {
         const hosting::Rgba8 p = x.at(column, row), q = y.at(column, row);
@@ -168,7 +217,7 @@ std::string firstDifference(const std::vector<hosting::Image>& a, const std::vec
 // Deinstantiates the layer's instance from the default state.
 void release(Layer& layer, CheckReport& report) {
   const CrashStage stage("deinstantiating an instance");
-  const std::string problem = fromDefaultState(*layer.output, "deinstantiation (code 19)", [&]() -> std::string {
+  const std::string problem = fromDefaultState(layer, "deinstantiation (code 19)", [&]() -> std::string {
     if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS)
       return "code 19 FF_DEINSTANTIATE_GL refused a live instance";
     return {};
@@ -257,7 +306,12 @@ bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const Ti
     if (first) release(*first, report);
     return true;
   }
-  setOtherValues(host, *second->instance);
+  const std::string settingProblem =
+      fromDefaultState(*second, "setting the second instance's parameters (code 8)", [&] {
+        setOtherValues(host, *second->instance);
+        return std::string();
+      });
+  if (!settingProblem.empty()) report.add(Outcome::Failure, settingProblem);
   LayerRun interleaved;
   runLayers(host, 0, frames, *first, second.get(), interleaved);
   if (!interleaved.problem.empty()) {

@@ -1,8 +1,12 @@
 #include "tools/ffgl-host/check/record_checks.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace ffgl_host {
 
@@ -71,6 +75,13 @@ std::string elementValues(const hosting::ParameterInfo& parameter) {
 
 void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report) {
   if (parameter.name.empty()) report.add(Outcome::Warning, parameterLabel(parameter) + " has no name");
+  if (parameter.rangeOnStack) {
+    char pointer[32];
+    std::snprintf(pointer, sizeof pointer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(parameter.rangeOnStack));
+    report.add(Outcome::Failure, parameterLabel(parameter) + ": code 41 answers " + pointer +
+                                     ", a pointer into the stack of its own call (a local variable, gone when it "
+                                     "returns), where it should fill the host's range and answer FF_SUCCESS");
+  }
   if (parameter.nameEnd == hosting::NameEnd::Unterminated) {
     report.add(Outcome::Warning, parameterLabel(parameter) + ": code 5 answers " + std::to_string(kHostNameLength) +
                                      " characters with no terminating NUL; hosts that read up to a NUL read past "
@@ -81,13 +92,8 @@ void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report
                                      " show \"" + parameter.name.substr(0, kHostNameLength) + "\"");
   }
   if (parameter.type == ffgl::FF_TYPE_OPTION) {
-    if (parameter.elements.empty()) report.add(Outcome::Warning, parameterLabel(parameter) + " is an option with no elements");
-    if (!rangeCoversElements(parameter)) {
-      report.add(Outcome::Information,
-                 parameterLabel(parameter) + " publishes the range " + number(parameter.min) + " to " +
-                     number(parameter.max) + " but its elements' values run " + elementValues(parameter) +
-                     " (SDKs commonly publish 0 to 1 for options; hosts send the elements' values)");
-    }
+    if (parameter.elements.empty())
+      report.add(Outcome::Warning, parameterLabel(parameter) + " is an option with no elements");
   } else if (!hosting::isTextType(parameter.type)) {
     if (parameter.min > parameter.max) {
       report.add(Outcome::Warning, parameterLabel(parameter) + " has a range whose minimum " + number(parameter.min) +
@@ -99,15 +105,57 @@ void checkParameter(const hosting::ParameterInfo& parameter, CheckReport& report
   }
 }
 
+// Notes of one kind on several parameters: a line each while they are few, one
+// line with the count and the first few when many (an older plugin with 160
+// sliders has 160 of them).
+struct NoteKind {
+  std::vector<std::string> lines;   // one per parameter
+  std::vector<std::string> labels;  // the parameter each is about, with what differs
+};
+
+void reportNotes(const NoteKind& notes, const std::string& many, const std::string& why, CheckReport& report) {
+  constexpr std::size_t kLinesEach = 3;
+  if (notes.lines.size() <= kLinesEach) {
+    for (const std::string& line : notes.lines) report.add(Outcome::Information, line + " " + why);
+    return;
+  }
+  std::string first;
+  for (std::size_t i = 0; i < kLinesEach; ++i) first += (i ? ", " : "") + notes.labels[i];
+  report.add(Outcome::Information, std::to_string(notes.lines.size()) + " " + many + ": " + first + " and " +
+                                       std::to_string(notes.lines.size() - kLinesEach) + " more " + why);
+}
+
+void noteRanges(const hosting::PluginMetadata& metadata, CheckReport& report) {
+  NoteKind options, unanswered;
+  for (const hosting::ParameterInfo& parameter : metadata.parameters) {
+    if (parameter.type == ffgl::FF_TYPE_OPTION && !rangeCoversElements(parameter)) {
+      options.lines.push_back(parameterLabel(parameter) + " publishes the range " + number(parameter.min) + " to " +
+                              number(parameter.max) + " but its elements' values run " + elementValues(parameter));
+      options.labels.push_back(parameterLabel(parameter) + " (" + number(parameter.min) + " to " +
+                               number(parameter.max) + ", elements " + elementValues(parameter) + ")");
+    }
+  }
+  const std::vector<std::string> notes = hosting::unansweredRangeNotes(metadata);
+  for (const hosting::ParameterInfo& parameter : metadata.parameters) {
+    if (unanswered.lines.size() == notes.size()) break;
+    if (!parameter.rangeAnswered && !parameter.rangeOnStack && !hosting::isTextType(parameter.type)) {
+      unanswered.lines.push_back(notes[unanswered.lines.size()]);
+      unanswered.labels.push_back(parameterLabel(parameter));
+    }
+  }
+  reportNotes(options, "option parameters publish a range their elements' values run outside",
+              "(SDKs commonly publish 0 to 1 for options; hosts send the elements' values)", report);
+  reportNotes(unanswered, "parameters have no range from code 41, each taken as 0 to 1",
+              "(SDKs before mid-2019 have no code 41)", report);
+}
+
 }  // namespace
 
 void checkRecordAndTable(const hosting::PluginMetadata& metadata, CheckReport& report) {
   checkRecord(metadata, report);
   for (const hosting::ParameterInfo& parameter : metadata.parameters) checkParameter(parameter, report);
   checkNamesApart(metadata.parameters, report);
-  for (const std::string& note : hosting::unansweredRangeNotes(metadata)) {
-    report.add(Outcome::Information, note + " (SDKs before mid-2019 have no code 41)");
-  }
+  noteRanges(metadata, report);
 }
 
 }  // namespace ffgl_host

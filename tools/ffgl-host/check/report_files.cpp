@@ -5,15 +5,18 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "tools/ffgl-host/check/report_text.h"
 #include "tools/ffgl-host/check/time_budget.h"
 
 namespace ffgl_host {
 
 namespace {
 
-std::string xmlEscaped(const std::string& text) {
+// Markup characters as entities; the text is first made valid UTF-8 with no
+// character XML 1.0 cannot carry (report_text.h).
+std::string xmlEscaped(const std::string& bytes) {
   std::string out;
-  for (const char c : text) {
+  for (const char c : reportText(bytes)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -31,12 +34,7 @@ std::string xmlEscaped(const std::string& text) {
         out += "&apos;";
         break;
       default:
-        // XML 1.0 has no way to write other control characters.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r') {
-          out += '?';
-        } else {
-          out += c;
-        }
+        out += c;
     }
   }
   return out;
@@ -107,12 +105,14 @@ std::string junitText(const std::string& modulePath, const CheckReport& report, 
 std::string jsonText(const std::string& modulePath, const CheckReport& report, double seconds) {
   nlohmann::ordered_json findings = nlohmann::ordered_json::array();
   for (const Finding& f : report.findings()) {
-    nlohmann::ordered_json entry = {
-        {"section", f.section}, {"tier", tierName(f.tier)}, {"outcome", outcomeName(f.outcome)}, {"text", f.text}};
-    if (!f.detail.empty()) entry["detail"] = f.detail;
+    nlohmann::ordered_json entry = {{"section", reportText(f.section)},
+                                    {"tier", tierName(f.tier)},
+                                    {"outcome", outcomeName(f.outcome)},
+                                    {"text", reportText(f.text)}};
+    if (!f.detail.empty()) entry["detail"] = reportText(f.detail);
     findings.push_back(std::move(entry));
   }
-  const nlohmann::ordered_json document = {{"module", modulePath},
+  const nlohmann::ordered_json document = {{"module", reportText(modulePath)},
                                            {"verdict", report.count(Outcome::Failure) == 0 ? "PASS" : "FAIL"},
                                            {"seconds", seconds},
                                            {"counts",

@@ -5,6 +5,13 @@
 
 namespace ffgl_host {
 
+namespace {
+
+// A frame read back from another context, or none, is no frame of the plugin's.
+constexpr const char* kNothingDrawnAfter = "; its frames cannot be read back, so none is written from here on";
+
+}  // namespace
+
 std::unique_ptr<RenderHost> RenderHost::open(const std::string& modulePath, RenderFailure& failure) {
   std::string error;
   std::unique_ptr<hosting::Host> session = hosting::Host::open(modulePath, error);
@@ -53,7 +60,12 @@ bool RenderHost::startGl(std::uint32_t width, std::uint32_t height, RenderFailur
 
 std::unique_ptr<hosting::PluginInstance> RenderHost::instantiate(RenderFailure& failure) const {
   std::string error;
+  const hosting::ContextWatch context;
   std::unique_ptr<hosting::PluginInstance> instance = session_->instantiate(width_, height_, error);
+  if (const std::string change = context.afterCall(); !change.empty()) {
+    failure = {kExitFailure, "instantiating (code 18), the plugin " + change + kNothingDrawnAfter};
+    return nullptr;
+  }
   if (!instance) failure = {kExitPluginRefused, error};
   return instance;
 }
@@ -64,7 +76,13 @@ bool RenderHost::renderFrame(const hosting::PluginInstance& instance, const host
     failure = {kExitFailure, "an input frame of the wrong size"};
     return false;
   }
-  if (session_->renderFrame(instance, input_->record(), *output_, transport) != ffgl::FF_SUCCESS) {
+  const hosting::ContextWatch context;
+  const ffgl::FFResult result = session_->renderFrame(instance, input_->record(), *output_, transport);
+  if (const std::string change = context.afterCall(); !change.empty()) {
+    failure = {kExitFailure, "in FF_PROCESS_OPENGL (code 17), the plugin " + change + kNothingDrawnAfter};
+    return false;
+  }
+  if (result != ffgl::FF_SUCCESS) {
     failure = {kExitFailure, "the plugin failed FF_PROCESS_OPENGL"};
     return false;
   }

@@ -124,7 +124,11 @@ int runSnapshot(const VerbInput& input) {
   if (!context) return fail(error);
   std::printf("GL %s | %s\n", glText(GL_VERSION), glText(GL_RENDERER));
 
+  const hosting::ContextWatch instantiating;
   std::unique_ptr<hosting::PluginInstance> instance = session->instantiate(options.width, options.height, error);
+  if (const std::string change = instantiating.afterCall(); !change.empty()) {
+    return fail("instantiating (code 18), the plugin " + change + "; no frame of it can be read back");
+  }
   if (!instance) return fail(error);
   for (const ParameterAssignment& assignment : assignments) {
     if (instance->setFloat(assignment.index, assignment.value) != ffgl::FF_SUCCESS) {
@@ -150,9 +154,12 @@ int runSnapshot(const VerbInput& input) {
     output->bind();
     const hosting::GlStateSnapshot before = hosting::captureGlState();
     const hosting::Transport transport = hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute);
-    if (session->renderFrame(*instance, picture->record(), *output, transport) != ffgl::FF_SUCCESS) {
-      return fail("frame " + std::to_string(frame) + " failed");
+    const hosting::ContextWatch drawing;
+    const ffgl::FFResult result = session->renderFrame(*instance, picture->record(), *output, transport);
+    if (const std::string change = drawing.afterCall(); !change.empty()) {
+      return fail("frame " + std::to_string(frame) + ": the plugin " + change + "; its frame cannot be read back");
     }
+    if (result != ffgl::FF_SUCCESS) return fail("frame " + std::to_string(frame) + " failed");
     const hosting::GlStateSnapshot after = hosting::captureGlState();
     if (after != before) {
       return fail("frame " + std::to_string(frame) + " left GL state changed:\n" +
