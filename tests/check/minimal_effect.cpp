@@ -24,6 +24,8 @@
 // event that appends a line to the file CHECK_TEST_PRESS_LOG names each time it
 // is pressed (as one that opens a web page would), MINIMAL_EFFECT_MANY_PARAMETERS
 // 160 sliders with no range from code 41, as an older SDK's plugin has them.
+// MINIMAL_EFFECT_SETS_INPUT_FILTER sets the host's input texture to nearest
+// filtering in every frame and leaves it so, as plugins that sample it by texel do.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +169,13 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   if (discard) glEnable(GL_RASTERIZER_DISCARD);
 #if defined(MINIMAL_EFFECT_LEAKS_CLEAR_COLOUR)
   glClearColor(instance.amount, 0.25f, 0.0f, 1.0f);
+#endif
+#if defined(MINIMAL_EFFECT_SETS_INPUT_FILTER)
+  GLint boundTexture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+  glBindTexture(GL_TEXTURE_2D, input.Handle);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
 #endif
 #if defined(MINIMAL_EFFECT_RELEASES_CONTEXT)
   eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -72,6 +72,9 @@ const Verdicts kVerdicts[] = {
     {"minimal_effect_many_parameters", 0, 0, "INFO  160 parameters have no range from code 41, each taken as 0 to 1: "
                                              "parameter 2 \"Slider 1\", parameter 3 \"Slider 2\", parameter 4 "
                                              "\"Slider 3\" and 157 more"},
+    // State of the host's own objects is outside the contract: a warning there, a failure under --strict.
+    {"minimal_effect_sets_input_filter", 0, 1, "WARN  the plugin changed objects its host owns and did not put them "
+                                               "back (input texture min filter: GL_LINEAR -> GL_NEAREST)"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},

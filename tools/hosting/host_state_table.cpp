@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -574,7 +575,7 @@ void framebufferBindingItems(TableBuilder& table, const HostStateObjects& object
 
 }  // namespace
 
-std::vector<HostStateItem> hostStateTable(const HostStateObjects& objects) {
+std::vector<HostStateItem> hostObjectItems(const HostStateObjects& objects) {
   std::vector<HostStateItem> items;
   HostGlProcs gl;
   loadHostGlProcs(gl);
@@ -584,12 +585,27 @@ std::vector<HostStateItem> hostStateTable(const HostStateObjects& objects) {
                       i == 0 ? "input texture " : "input texture " + std::to_string(i + 1) + " ");
   }
   outputFramebufferItems(table, objects);
+  return items;
+}
+
+std::vector<HostStateItem> contextStateItems(const HostStateObjects& objects) {
+  std::vector<HostStateItem> items;
+  HostGlProcs gl;
+  loadHostGlProcs(gl);
+  TableBuilder table(items, gl);
   textureUnitItems(table, objects);
   bindingItems(table, objects);
   pixelStoreItems(table);
   rasterItems(table, objects);
   watchedItems(table);
   framebufferBindingItems(table, objects);
+  return items;
+}
+
+std::vector<HostStateItem> hostStateTable(const HostStateObjects& objects) {
+  std::vector<HostStateItem> items = hostObjectItems(objects);
+  std::vector<HostStateItem> context = contextStateItems(objects);
+  items.insert(items.end(), std::make_move_iterator(context.begin()), std::make_move_iterator(context.end()));
   return items;
 }
 

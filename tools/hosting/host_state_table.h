@@ -71,6 +71,11 @@ struct HostStateObjects {
 // after it (binding an object to change its parameters, making a unit active).
 // Needs a current context: the texture items cover every unit it has.
 std::vector<HostStateItem> hostStateTable(const HostStateObjects& objects);
+// The two halves of that table. The host's own objects (its input textures'
+// parameters, its output framebuffer's buffers) are state of objects, which the
+// FFGL 2.x contract does not name; the rest is the context's state, which it does.
+std::vector<HostStateItem> hostObjectItems(const HostStateObjects& objects);
+std::vector<HostStateItem> contextStateItems(const HostStateObjects& objects);
 // With the scene's objects, as random host states set them.
 std::vector<HostStateItem> hostStateTable(const HostStateScene& scene);
 

@@ -35,9 +35,14 @@ struct Layer {
   std::vector<std::unique_ptr<hosting::InputTexture>> inputs;
   std::unique_ptr<hosting::HostFramebuffer> output;
   std::uint32_t pictureOffset = 0;  // which pictures of the sequence it is fed
-  // What each call must hand back: every item of the host-state table, those of
-  // this layer's output framebuffer and input textures included.
+  // What each call must hand back: the context's state, every item of the
+  // host-state table but those of the host's own objects.
   std::vector<hosting::HostStateItem> watched;
+  // This layer's input textures and output framebuffer, as the host made them:
+  // the contract names no state of objects, so a plugin that changes them is
+  // warned, not failed (see hostObjectChange).
+  std::vector<hosting::HostStateItem> hostObjects;
+  std::vector<hosting::StateValue> hostObjectsAsMade;
 };
 
 std::string glErrorText(GLenum error) {
@@ -96,7 +101,9 @@ std::unique_ptr<Layer> makeLayer(const hosting::Host& host, const FrameCheckSize
   objects.height = size.height;
   objects.hostFramebuffer = layer->output->name();
   for (const auto& input : layer->inputs) objects.inputTextures.push_back(input->name());
-  layer->watched = hosting::hostStateTable(objects);
+  layer->watched = hosting::contextStateItems(objects);
+  layer->hostObjects = hosting::hostObjectItems(objects);
+  layer->hostObjectsAsMade = hosting::readHostState(layer->hostObjects);
   problem = fromDefaultState(*layer, "instantiation (code 18)", [&] {
     std::string error;
     layer->instance = host.instantiate(size.width, size.height, error);
@@ -214,8 +221,24 @@ std::string firstDifference(const RunPictures& a, const RunPictures& b) {
   return {};
 }
 
-// Deinstantiates the layer's instance from the default state.
-void release(Layer& layer, CheckReport& report) {
+// "input texture min filter: GL_LINEAR -> GL_NEAREST; ..." for what the layer's
+// life changed in the host's own objects, or empty.
+std::string hostObjectChange(const Layer& layer) {
+  const std::vector<hosting::StateValue> now = hosting::readHostState(layer.hostObjects);
+  std::string changes;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == layer.hostObjectsAsMade[i]) continue;
+    const hosting::HostStateItem& item = layer.hostObjects[i];
+    changes += (changes.empty() ? "" : "; ") + item.name + ": " +
+               hosting::formatGlValues(item.kind, layer.hostObjectsAsMade[i]) + " -> " +
+               hosting::formatGlValues(item.kind, now[i]);
+  }
+  return changes;
+}
+
+// Deinstantiates the layer's instance from the default state. The first change
+// to the host's own objects seen over the layer's life goes into `objectChange`.
+void release(Layer& layer, CheckReport& report, std::string& objectChange) {
   const CrashStage stage("deinstantiating an instance");
   const std::string problem = fromDefaultState(layer, "deinstantiation (code 19)", [&]() -> std::string {
     if (layer.instance->deinstantiate() != ffgl::FF_SUCCESS)
@@ -223,6 +246,7 @@ void release(Layer& layer, CheckReport& report) {
     return {};
   });
   if (!problem.empty()) report.add(Outcome::Failure, problem);
+  if (objectChange.empty()) objectChange = hostObjectChange(layer);
 }
 
 std::string framesText(std::uint32_t frames, const FrameCheckSize& size, std::uint32_t inputs) {
@@ -234,7 +258,7 @@ std::string framesText(std::uint32_t frames, const FrameCheckSize& size, std::ui
 // stopping early once `budget` is spent (at least one frame); empty when it could
 // not be made.
 std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize& size, std::uint32_t frames,
-                                 const TimeBudget* budget, CheckReport& report) {
+                                 const TimeBudget* budget, CheckReport& report, std::string& objectChange) {
   std::string problem;
   std::unique_ptr<Layer> layer;
   {
@@ -250,18 +274,18 @@ std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize
     if (budget && frame > 0 && budget->spent()) break;
     runLayers(host, frame, frame + 1, *layer, nullptr, run);
   }
-  release(*layer, report);
+  release(*layer, report, objectChange);
   return run;
 }
 
-}  // namespace
-
-bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report) {
+// checkFrames but for the host's own objects, whose first change goes into `objectChange`.
+bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report,
+               std::string& objectChange) {
   const std::uint32_t inputs = hosting::inputCountFor(host.metadata());
   // Three runs follow the first (its repeat and two instances interleaved), each
   // as long as it: the first gets a quarter of the time.
   const TimeBudget firstRunBudget = budget.share(0.25);
-  const std::optional<LayerRun> reference = runAlone(host, size, size.frames, &firstRunBudget, report);
+  const std::optional<LayerRun> reference = runAlone(host, size, size.frames, &firstRunBudget, report, objectChange);
   if (!reference) return false;
   if (!reference->problem.empty()) {
     report.add(Outcome::Failure, "from the default GL state: " + reference->problem);
@@ -279,7 +303,7 @@ bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const Ti
                                 "deinstantiation succeeded, raised no GL error and handed the state back");
   // Only pictures that come back the same from the same host time can show what a
   // second instance changes: a plugin that reads a clock of its own gives others.
-  const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report);
+  const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report, objectChange);
   if (!repeat || !repeat->problem.empty()) {
     if (repeat) report.add(Outcome::Failure, "a second run from the default GL state: " + repeat->problem);
     return false;
@@ -303,7 +327,7 @@ bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const Ti
   }
   if (!first || !second) {
     report.add(Outcome::Failure, "a second instance: " + problem);
-    if (first) release(*first, report);
+    if (first) release(*first, report, objectChange);
     return true;
   }
   const std::string settingProblem =
@@ -326,9 +350,23 @@ bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const Ti
                                   " of two instances interleaved, the second with other settings: the first one's "
                                   "pictures unchanged, the default state handed back");
   }
-  release(*second, report);
-  release(*first, report);
+  release(*second, report, objectChange);
+  release(*first, report, objectChange);
   return true;
+}
+
+}  // namespace
+
+bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report) {
+  std::string objectChange;
+  const bool repeatable = checkRuns(host, size, budget, report, objectChange);
+  if (!objectChange.empty()) {
+    // Hosts differ on whether these are the plugin's to change: a warning, as the
+    // contract names the context's state only.
+    report.add(Outcome::Warning, "the plugin changed objects its host owns and did not put them back (" +
+                                     objectChange + "): a host that draws with them afterwards draws differently");
+  }
+  return repeatable;
 }
 
 }  // namespace ffgl_host
