@@ -13,15 +13,14 @@ namespace cloneweave {
 
 Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave", "orvan-cloneweave", "1.0.0"}) {
   lookId = AddOptionParam("Look",
-                          {"Original", "Heat Map", "Ghost Fade", "Neon Rainbow", "Mono", "Cyber Blue",
-                           "Red Shadows", "Glow Outline", "Black Silhouettes", "Dream Smear"},
+                          {"Original", "Heat Map", "Ghost Fade", "Neon Rainbow", "Mono", "Cyber Blue", "Red Shadows",
+                           "Glow Outline", "Black Silhouettes", "Dream Smear"},
                           0, "Look");
   tintColorId = AddColorParam("Tint Color", 1.0f, 0.35f, 0.75f, "Look");
   frontCopyId = AddOptionParam("Front Copy", {"Live Picture", "Styled Like Clones", "Hidden"}, 0, "Look");
-  backgroundId = AddOptionParam("Background",
-                                {"Input Background", "Black", "Transparent", "Heat Gradient", "Custom Color",
-                                 "Full Input Picture"},
-                                0, "Look");
+  backgroundId = AddOptionParam(
+      "Background", {"Input Background", "Black", "Transparent", "Heat Gradient", "Custom Color", "Full Input Picture"},
+      0, "Look");
   backgroundColorId = AddColorParam("Background Color", 0.55f, 0.04f, 0.05f, "Look");
   directionId = AddOptionParam(
       "Direction", {"Right", "Left", "Up", "Down", "Diagonal", "Depth", "Fan", "Wave", "Circle", "Both Sides"}, 0,
@@ -36,10 +35,10 @@ Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave",
   orderId = AddOptionParam("Order", {"Newest In Front", "Oldest In Front"}, 0, "Clones");
   captureId = AddOptionParam("Capture", {"Continuous", "On Every Beat", "On Half Beat", "On Every Bar"}, 0, "Clones");
   freezeId = AddEventParam("Freeze", "Clones");
-  subjectKeyId = AddOptionParam("Subject Key",
-                                {"Input Alpha (keyed)", "Bright Subject", "Dark Subject", "Green Screen",
-                                 "Blue Screen", "Whole Picture"},
-                                0, "Key");
+  subjectKeyId = AddOptionParam(
+      "Subject Key",
+      {"Input Alpha (keyed)", "Bright Subject", "Dark Subject", "Green Screen", "Blue Screen", "Whole Picture"}, 0,
+      "Key");
   keyThresholdId = AddFloatParam("Key Threshold", 0.25f, 0.0f, 1.0f, "Key");
   keySoftnessId = AddFloatParam("Key Softness", 0.08f, 0.0f, 0.5f, "Key");
   qualityId = AddOptionParam("Quality", {"Performance", "Balanced", "High"}, 1, "Output");
@@ -50,6 +49,9 @@ Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave",
 namespace {
 
 constexpr const char* kLookMarker = "//#include look";
+// One name per final variant, in "Front Copy" order, for a timer of the draws.
+constexpr const char* kFinalDrawLabels[kFinalVariants] = {"final (live front)", "final (styled front)",
+                                                          "final (hidden front)"};
 
 // The texture units the passes sample never change, so the sampler uniforms are set
 // once per build instead of every frame. Puts the host's program back.
@@ -195,7 +197,7 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));
   fx::setUniform(u.soft, value(keySoftnessId));
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle("capture");
   const int layer = history.position().writeIndex;
   if (history.occupancy().texture() != 0 &&
       !occupancyPass.record(drawState, history.store().texture(), history.occupancy(), layer)) {
@@ -212,7 +214,7 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
   trailUniforms.send(values, table, copies, cull);
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle("trail");
 }
 
 void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix) {
@@ -237,7 +239,7 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   fx::setUniform(u.oldestFront, values.order);
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, mix);
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle(kFinalDrawLabels[static_cast<std::size_t>(variant)]);
 }
 
 // With the output's own framebuffer and textures bound, as a driver keys its
@@ -247,7 +249,7 @@ void Cloneweave::warmUpFinalVariants(GLsizei width, GLsizei height) {
   glViewport(0, 0, 1, 1);
   for (const fx::ShaderProgram& program : finalPrograms) {
     program.use();
-    drawState.drawFullscreenTriangle();
+    drawState.drawFullscreenTriangle("final warm-up");
   }
   glViewport(0, 0, width, height);
   finalWarmUpPending = false;

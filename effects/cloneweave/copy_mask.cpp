@@ -31,7 +31,7 @@ bool CopyMask::draw(fx::DrawState& drawState, GLuint occupancy, int tilesWide, i
   program_.use();
   drawState.bindTexture(0, occupancy, GL_TEXTURE_2D_ARRAY);
   uniforms_.send(values, table, copies, true);
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle("copy mask");
   return true;
 }
 

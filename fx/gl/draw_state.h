@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 
+#include "fx/gl/draw_timer.h"
 #include "fx/gl/gl_api.h"
 
 namespace fx {
@@ -54,8 +55,10 @@ class DrawState {
   void bindTarget(GLuint framebuffer, GLsizei width, GLsizei height);
   void bindHostFramebuffer(GLsizei width, GLsizei height);
   // With the vertex array that beginFrame binds; a caller drawing outside a frame
-  // binds vertexArray() itself.
-  void drawFullscreenTriangle();
+  // binds vertexArray() itself. `label` names the pass for an attached timer.
+  void drawFullscreenTriangle(const char* label = "draw");
+  // Times every draw from now on; null (the default, and always for a host) stops.
+  void setDrawTimer(DrawTimer* timer) { drawTimer_ = timer; }
   void restore();
 
   GLuint vertexArray() const { return vertexArray_; }
@@ -85,6 +88,7 @@ class DrawState {
   GLuint vertexArray_ = 0;
   GLuint sampler_ = 0;
   GLuint hostFramebuffer_ = 0;
+  DrawTimer* drawTimer_ = nullptr;
   int highestUnit_ = -1;
   std::uint32_t saved2D_ = 0;       // bit i: unit i's host 2D binding is saved
   std::uint32_t savedArray_ = 0;    // bit i: unit i's host 2D-array binding is saved

@@ -6,7 +6,6 @@
 #include "effects/cloneweave/trail.glsl.h"
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
-#include "effects/cloneweave/occupancy_pass.h"
 #include "fx/gl/uniforms.h"
 #include "tools/ffgl-host/bench/full_read_trail.glsl.h"
 #include "tools/ffgl-host/bench/mode_folding.h"
@@ -52,15 +51,12 @@ std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::
 
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
   const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
-  const std::string trail =
-      foldModes(fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
-                {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
-  const std::string final = foldModes(cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
-                                      {{"uMatte", modes.matte},
-                                       {"uBg", modes.background},
-                                       {"uLook", modes.look},
-                                       {"uOldestFront", modes.order}},
-                                      error);
+  const std::string trail = foldModes(fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+                                      {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
+  const std::string final = foldModes(
+      cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
+      {{"uMatte", modes.matte}, {"uBg", modes.background}, {"uLook", modes.look}, {"uOldestFront", modes.order}},
+      error);
   if (capture.empty() || trail.empty() || final.empty()) return nullptr;
   return build(capture, trail, final, error);
 }
@@ -77,8 +73,8 @@ std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, co
   passes->captureUniforms_.locate(passes->captureProgram_);
   passes->trailUniforms_.locate(passes->trailProgram_);
   passes->finalUniforms_.locate(passes->finalProgram_);
-  if (!passes->copyMask_.build() || !passes->drawState_.createObjects()) {
-    error = "the effect's copy mask does not build";
+  if (!passes->copyMask_.build() || !passes->occupancyPass_.build() || !passes->drawState_.createObjects()) {
+    error = "the effect's copy mask or occupancy programs do not build";
     return nullptr;
   }
   return passes;
@@ -94,6 +90,8 @@ EffectPasses::~EffectPasses() {
   finalProgram_.release();
   fullReadProgram_.release();
   copyMask_.release();
+  occupancyPass_.release();
+  occupancy_.release();
   drawState_.releaseObjects();
 }
 
@@ -109,6 +107,10 @@ void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& s
   fx::setUniform(u.thr, settings.keyThreshold);
   fx::setUniform(u.soft, settings.keySoftness);
   drawState_.drawFullscreenTriangle();
+  const CostModel& model = scene.model();
+  occupancy_.ensure(cloneweave::occupancyTiles(model.historyWidth), cloneweave::occupancyTiles(model.historyHeight), 1,
+                    GL_R8);
+  if (occupancy_.texture() != 0) occupancyPass_.record(drawState_, scene.historyArray(), occupancy_, 0);
 }
 
 void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {

@@ -21,8 +21,7 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
 
   glGenTextures(1, &floors->historyArray_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, floors->historyArray_);
-  fx::glProcs.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, model.layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                           nullptr);
+  fx::glProcs.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, model.layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   for (int layer = 0; layer < model.layers; ++layer) {
     fx::glProcs.glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                                 pattern.data());
@@ -46,6 +45,9 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
   cloneweave::OccupancyPass occupancyPass;
   fx::DrawState drawState;
   bool recorded = occupancyPass.build() && drawState.createObjects() && floors->occupancy_.texture() != 0;
+  // Drawn outside a frame, so no beginFrame binds the vertex array: without one a
+  // core context draws nothing, and every tile would read as empty.
+  if (recorded) fx::glProcs.glBindVertexArray(drawState.vertexArray());
   for (int l = 0; recorded && l < model.layers; ++l) {
     recorded = occupancyPass.record(drawState, floors->historyArray_, floors->occupancy_, l);
   }
