@@ -5,6 +5,7 @@
 #include "effects/cloneweave/history_sizing.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
 #include "fx/gl/uniforms.h"
@@ -80,7 +81,7 @@ bool Cloneweave::InitEffectGL() {
   if (!captureProgram.build(captureSource, "cloneweave_capture")) return false;
   captureUniforms.locate(captureProgram);
   const std::string trailText = fx::expandInclude(trailSource, kLookMarker, lookSource);
-  if (!trailProgram.build(trailText.c_str(), "cloneweave_trail")) return false;
+  if (!trailProgram.build(trailText.c_str(), "cloneweave_trail", trailTilesVertexSource)) return false;
   trailUniforms.locate(trailProgram);
   for (std::size_t i = 0; i < finalPrograms.size(); ++i) {
     const std::string finalText = finalVariantSource(static_cast<int>(i));
@@ -159,7 +160,13 @@ void Cloneweave::RenderEffect(const fx::FrameContext& frame) {
   copyInputs.layers = layers;
   const CopyTable table = computeCopyTable(values, copyInputs);
 
-  drawTrail(values, table, drawnCopyCount(sizing.copyCount, history.count()));
+  FrontCopy front;
+  front.input = frame.inputTexture;
+  front.maxU = frame.maxU;
+  front.maxV = frame.maxV;
+  front.matte = optionIndex(subjectKeyId);
+  front.covers = frontCopyCovers(finalVariantIndex(optionIndex(frontCopyId)), values.order, front.matte);
+  drawTrail(values, table, drawnCopyCount(sizing.copyCount, history.count()), front);
   drawFinal(frame, values, value(mixId));
 }
 
@@ -205,16 +212,23 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
   }
 }
 
-void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies) {
+void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies, const FrontCopy& front) {
   const fx::LayeredFrameStore& occupancy = history.occupancy();
   const bool cull = occupancy.texture() != 0 && copyMask.draw(drawState, occupancy.texture(), occupancy.width(),
-                                                              occupancy.height(), values, table, copies);
+                                                              occupancy.height(), values, table, copies, front);
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
+  // Culled, the tiles without a copy are not drawn: they keep this transparent black.
+  drawState.clearToTransparent();
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
   trailUniforms.send(values, table, copies, cull);
-  drawState.drawFullscreenTriangle("trail");
+  fx::setUniform(trailUniforms.tiles, cull ? 1 : 0);
+  if (cull) {
+    drawState.drawTiles(occupancy.width() * occupancy.height(), "trail");
+  } else {
+    drawState.drawFullscreenTriangle("trail");
+  }
 }
 
 void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix) {

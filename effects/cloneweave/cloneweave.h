@@ -36,7 +36,7 @@ class Cloneweave final : public fx::FxPlugin {
   void sizeHistory(const HistorySizing& sizing);
   void stepFreeze();
   void capture(const fx::FrameContext& frame);
-  void drawTrail(const FrameValues& values, const CopyTable& table, int copies);
+  void drawTrail(const FrameValues& values, const CopyTable& table, int copies, const FrontCopy& front);
   void drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix);
   void warmUpFinalVariants(GLsizei width, GLsizei height);
 

@@ -119,6 +119,17 @@ void DrawState::drawFullscreenTriangle(const char* label) {
   if (drawTimer_) drawTimer_->endDraw();
 }
 
+void DrawState::drawTiles(int tiles, const char* label) {
+  if (drawTimer_) drawTimer_->beginDraw(label);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * tiles);
+  if (drawTimer_) drawTimer_->endDraw();
+}
+
+void DrawState::clearToTransparent() {
+  static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glProcs.glClearBufferfv(GL_COLOR, 0, kTransparent);
+}
+
 void DrawState::restore() {
   glDisable(GL_BLEND);
   glProcs.glBlendEquation(GL_FUNC_ADD);

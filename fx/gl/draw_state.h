@@ -57,6 +57,13 @@ class DrawState {
   // With the vertex array that beginFrame binds; a caller drawing outside a frame
   // binds vertexArray() itself. `label` names the pass for an attached timer.
   void drawFullscreenTriangle(const char* label = "draw");
+  // Two triangles for each of `tiles` tiles, 6 vertices a tile, for a program whose
+  // vertex stage places them from gl_VertexID; with the vertex array beginFrame binds.
+  void drawTiles(int tiles, const char* label);
+  // Sets every texel of the bound target to transparent black. Not bracketed for a
+  // timer: a software rasteriser clears tile by tile together with the next draw
+  // into the same target, so the clear is counted in that draw's time.
+  void clearToTransparent();
   // Times every draw from now on; null (the default, and always for a host) stops.
   void setDrawTimer(DrawTimer* timer) { drawTimer_ = timer; }
   void restore();

@@ -207,11 +207,11 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
     time(samples.trailFloor, [&] { floors->drawTrailFloor(); });
     time(samples.finalFloor, [&] { floors->drawFinalFloor(); });
     time(samples.capturePass, [&] { passes->drawCapture(*floors, settings); });
-    time(samples.trailPass, [&] { passes->drawTrail(*floors, layout); });
+    time(samples.trailPass, [&] { passes->drawTrail(*floors, settings, layout); });
     time(samples.trailFullRead, [&] { passes->drawTrailFullRead(*floors, layout); });
     time(samples.finalPass, [&] { passes->drawFinal(*floors, settings, layout); });
     time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
-    time(samples.trailFolded, [&] { folded->drawTrail(*floors, layout); });
+    time(samples.trailFolded, [&] { folded->drawTrail(*floors, settings, layout); });
     time(samples.finalFolded, [&] { folded->drawFinal(*floors, settings, layout); });
     if (keep) {
       samples.floorSum.push_back(samples.captureFloor.back() * result.model.capturesPerFrame +

@@ -4,6 +4,7 @@
 #include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
 #include "fx/gl/uniforms.h"
@@ -65,7 +66,7 @@ std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, co
                                                   const std::string& final, std::string& error) {
   std::unique_ptr<EffectPasses> passes(new EffectPasses());
   if (!passes->captureProgram_.build(capture.c_str(), "bench_capture") ||
-      !passes->trailProgram_.build(trail.c_str(), "bench_trail") ||
+      !passes->trailProgram_.build(trail.c_str(), "bench_trail", cloneweave::trailTilesVertexSource) ||
       !passes->finalProgram_.build(final.c_str(), "bench_final")) {
     error = "the effect's programs do not build";
     return nullptr;
@@ -113,19 +114,31 @@ void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& s
   if (occupancy_.texture() != 0) occupancyPass_.record(drawState_, scene.historyArray(), occupancy_, 0);
 }
 
-void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {
+void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& settings,
+                             const FrameLayout& layout) const {
   bindVertexArray();
   const CostModel& model = scene.model();
+  cloneweave::FrontCopy front;
+  front.input = scene.input();
+  front.maxU = scene.maxU();
+  front.maxV = scene.maxV();
+  front.matte = optionIndex(settings.subjectKey);
+  front.covers = cloneweave::frontCopyCovers(cloneweave::finalVariantIndex(optionIndex(settings.frontCopy)),
+                                             layout.values.order, front.matte);
   copyMask_.draw(drawState_, scene.occupancyArray(), cloneweave::occupancyTiles(model.historyWidth),
-                 cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies);
+                 cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies,
+                 front);
   scene.bindHistoryTarget();
+  drawState_.clearToTransparent();
   trailProgram_.use();
   bindTexture(1, GL_TEXTURE_2D_ARRAY, copyMask_.texture());
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
   fx::setUniform(trailUniforms_.hist, 0);
   fx::setUniform(trailUniforms_.copyMask, 1);
   trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
-  drawState_.drawFullscreenTriangle();
+  fx::setUniform(trailUniforms_.tiles, 1);
+  drawState_.drawTiles(cloneweave::occupancyTiles(model.historyWidth) * cloneweave::occupancyTiles(model.historyHeight),
+                       "trail");
 }
 
 void EffectPasses::drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const {

@@ -44,7 +44,7 @@ class EffectPasses {
   // followed by the occupancy draws, the trail preceded by the copy mask, as in
   // the effect's frame.
   void drawCapture(const BenchFloors& scene, const EffectSettings& settings) const;
-  void drawTrail(const BenchFloors& scene, const FrameLayout& layout) const;
+  void drawTrail(const BenchFloors& scene, const EffectSettings& settings, const FrameLayout& layout) const;
   // The trail program as it was before it skipped empty source tiles, reading every
   // covering copy everywhere; only `create` builds it.
   void drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const;
