@@ -225,7 +225,7 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   trailUniforms.send(values, table, copies, cull);
   fx::setUniform(trailUniforms.tiles, cull ? 1 : 0);
   if (cull) {
-    drawState.drawTiles(occupancy.width() * occupancy.height(), "trail");
+    drawState.drawTilePoints(occupancy.width() * occupancy.height(), static_cast<float>(kOccupancyTile), "trail");
   } else {
     drawState.drawFullscreenTriangle("trail");
   }

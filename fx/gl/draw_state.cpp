@@ -119,10 +119,14 @@ void DrawState::drawFullscreenTriangle(const char* label) {
   if (drawTimer_) drawTimer_->endDraw();
 }
 
-void DrawState::drawTiles(int tiles, const char* label) {
+void DrawState::drawTilePoints(int tiles, float side, const char* label) {
+  GLfloat hostPointSize = 1.0f;
+  glGetFloatv(GL_POINT_SIZE, &hostPointSize);
+  glPointSize(side);
   if (drawTimer_) drawTimer_->beginDraw(label);
-  glDrawArrays(GL_TRIANGLES, 0, 6 * tiles);
+  glDrawArrays(GL_POINTS, 0, tiles);
   if (drawTimer_) drawTimer_->endDraw();
+  glPointSize(hostPointSize);
 }
 
 void DrawState::clearToTransparent() {

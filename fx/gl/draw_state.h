@@ -20,6 +20,7 @@
 //                      off for the passes when the host left them on, then on again
 //   colour mask        all channels for the passes, then the host's
 //   polygon mode       GL_FILL for the passes, then the host's
+//   point size         set for a tile draw, the host's put back right after it
 //   blending           off for the passes; a frame ends with it off at FFGL's
 //                      defaults (ADD, ONE/ZERO), whatever the host had
 //
@@ -57,9 +58,11 @@ class DrawState {
   // With the vertex array that beginFrame binds; a caller drawing outside a frame
   // binds vertexArray() itself. `label` names the pass for an attached timer.
   void drawFullscreenTriangle(const char* label = "draw");
-  // Two triangles for each of `tiles` tiles, 6 vertices a tile, for a program whose
-  // vertex stage places them from gl_VertexID; with the vertex array beginFrame binds.
-  void drawTiles(int tiles, const char* label);
+  // One point of `side` x `side` pixels for each of `tiles` tiles, for a program whose
+  // vertex stage places them from gl_VertexID (and writes gl_PointSize, which counts
+  // when the host left GL_PROGRAM_POINT_SIZE on); with the vertex array beginFrame
+  // binds. The host's point size is put back.
+  void drawTilePoints(int tiles, float side, const char* label);
   // Sets every texel of the bound target to transparent black. Not bracketed for a
   // timer: a software rasteriser clears tile by tile together with the next draw
   // into the same target, so the clear is counted in that draw's time.

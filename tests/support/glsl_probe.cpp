@@ -11,8 +11,7 @@ namespace {
 std::string probeSource(const std::string& declarations, const std::vector<std::string>& expressions) {
   std::string source = "#version 410 core\n//#include common\n";
   source += declarations;
-  source +=
-      "\nout vec4 fragColor;\nvoid main() {\n  int probeIndex = int(gl_FragCoord.x);\n  vec4 probeValue = vec4(0.0);\n";
+  source += "\nout vec4 fragColor;\nvoid main() {\n  int probeIndex = int(gl_FragCoord.x);\n  vec4 probeValue = vec4(0.0);\n";
   for (std::size_t i = 0; i < expressions.size(); ++i) {
     source += "  if (probeIndex == " + std::to_string(i) + ") probeValue = vec4(" + expressions[i] + ");\n";
   }
@@ -40,7 +39,7 @@ std::vector<Rgba> evaluateGlsl(const std::string& declarations, const std::vecto
   return values;
 }
 
-std::vector<Rgba> drawFullscreen(const fx::ShaderProgram& program, const fx::RenderTarget& target, GLsizei vertices) {
+std::vector<Rgba> drawFullscreen(const fx::ShaderProgram& program, const fx::RenderTarget& target) {
   const int width = target.texture().width();
   const int height = target.texture().height();
   GLuint vertexArray = 0;
@@ -49,7 +48,7 @@ std::vector<Rgba> drawFullscreen(const fx::ShaderProgram& program, const fx::Ren
   fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
   glViewport(0, 0, width, height);
   program.use();
-  glDrawArrays(GL_TRIANGLES, 0, vertices);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
 
   std::vector<Rgba> texels(static_cast<std::size_t>(width) * height);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -80,8 +79,8 @@ bool uploadLayer(const fx::LayeredFrameStore& store, int layer, const std::vecto
   GLint savedArray = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &savedArray);
   glBindTexture(GL_TEXTURE_2D_ARRAY, store.texture());
-  fx::glProcs.glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, store.width(), store.height(), 1, GL_RGBA, GL_FLOAT,
-                              texels.data());
+  fx::glProcs.glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, store.width(), store.height(), 1, GL_RGBA,
+                              GL_FLOAT, texels.data());
   glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(savedArray));
   fx::glProcs.glActiveTexture(static_cast<GLenum>(savedUnit));
   return true;

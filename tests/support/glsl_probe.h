@@ -19,7 +19,9 @@ namespace testing_support {
 using Rgba = std::array<float, 4>;
 
 // A texel given as 8-bit values, so that it survives an RGBA8 upload exactly.
-constexpr Rgba rgbaBytes(int r, int g, int b, int a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+constexpr Rgba rgbaBytes(int r, int g, int b, int a) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
 
 // Texel i of the result is the value of vec4 expression i, written to a GL_RGBA32F
 // target of N x 1 texels. The common library and then `declarations` come before
@@ -28,12 +30,10 @@ std::vector<Rgba> evaluateGlsl(const std::string& declarations, const std::vecto
                                std::string* buildLog = nullptr);
 
 // Makes `program` current and draws the full-viewport triangle with it into the
-// whole of `target` (or `vertices` vertices from gl_VertexID, for a program that
-// places them itself), then reads the target back as floats, bottom row first. The
+// whole of `target`, then reads the target back as floats, bottom row first. The
 // program's uniforms and textures must be in place. Leaves framebuffer 0 and no
 // vertex array bound; the program stays current.
-std::vector<Rgba> drawFullscreen(const fx::ShaderProgram& program, const fx::RenderTarget& target,
-                                 GLsizei vertices = 3);
+std::vector<Rgba> drawFullscreen(const fx::ShaderProgram& program, const fx::RenderTarget& target);
 
 // `texture` made from `texels` (bottom row first) converted by GL to `internalFormat`,
 // clamped at its edges. False (texture released) when GL refused it.

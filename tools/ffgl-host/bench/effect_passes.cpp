@@ -137,8 +137,9 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& set
   fx::setUniform(trailUniforms_.copyMask, 1);
   trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
   fx::setUniform(trailUniforms_.tiles, 1);
-  drawState_.drawTiles(cloneweave::occupancyTiles(model.historyWidth) * cloneweave::occupancyTiles(model.historyHeight),
-                       "trail");
+  drawState_.drawTilePoints(
+      cloneweave::occupancyTiles(model.historyWidth) * cloneweave::occupancyTiles(model.historyHeight),
+      static_cast<float>(cloneweave::kOccupancyTile), "trail");
 }
 
 void EffectPasses::drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const {
