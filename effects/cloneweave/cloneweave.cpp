@@ -89,6 +89,9 @@ bool Cloneweave::InitEffectGL() {
     finalUniforms[i].locate(finalPrograms[i]);
   }
   finalWarmUpPending = true;
+  GLfloat pointSizes[2] = {1.0f, 1.0f};
+  glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+  trailAsPoints = pointSizes[1] >= kTrailPointSide;
   if (!occupancyPass.build() || !copyMask.build()) return false;
   assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalPrograms, finalUniforms);
   return true;
@@ -217,15 +220,16 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   const bool cull = occupancy.texture() != 0 && copyMask.draw(drawState, occupancy.texture(), occupancy.width(),
                                                               occupancy.height(), values, table, copies, front);
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
-  // Culled, the tiles without a copy are not drawn: they keep this transparent black.
+  // Drawn as points, the squares without a copy are left out: they keep this.
   drawState.clearToTransparent();
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
   trailUniforms.send(values, table, copies, cull);
-  fx::setUniform(trailUniforms.tiles, cull ? 1 : 0);
-  if (cull) {
-    drawState.drawTilePoints(occupancy.width() * occupancy.height(), static_cast<float>(kOccupancyTile), "trail");
+  const bool points = cull && trailAsPoints;
+  fx::setUniform(trailUniforms.tiles, points ? 1 : 0);
+  if (points) {
+    drawState.drawTilePoints(trailPoints(occupancy.width(), occupancy.height()), kTrailPointSide, "trail");
   } else {
     drawState.drawFullscreenTriangle("trail");
   }

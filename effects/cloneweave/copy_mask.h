@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effects/cloneweave/copy_layout.h"
+#include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
 #include "fx/gl/draw_state.h"
 #include "fx/gl/layered_frame_store.h"
@@ -25,6 +26,16 @@ struct FrontCopy {
 // ("Order" `order` "Newest In Front"), and the copy mask can tell where its matte is
 // exactly 1 ("Subject Key" `matte` "Input Alpha (keyed)" or "Whole Picture").
 bool frontCopyCovers(int frontVariant, int order, int matte);
+
+// The culled trail pass is drawn as points, each over a square of this many copy-mask
+// tiles along a side (the trail shader's tiles are occupancy tiles: kOccupancyTile
+// texels); a square with no copy in any of its tiles is not rastered.
+constexpr int kTrailPointTiles = 8;
+constexpr float kTrailPointSide = static_cast<float>(kOccupancyTile * kTrailPointTiles);
+inline int trailPoints(int tilesWide, int tilesHigh) {
+  return ((tilesWide + kTrailPointTiles - 1) / kTrailPointTiles) *
+         ((tilesHigh + kTrailPointTiles - 1) / kTrailPointTiles);
+}
 
 class CopyMask {
  public:

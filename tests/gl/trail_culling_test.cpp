@@ -203,21 +203,20 @@ class TrailCullingTest : public gl_test::GlTest {
     fx::setUniform(uniforms_.tiles, tiles ? 1 : 0);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, cull ? mask_.texture() : 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history.texture());
-    std::vector<Rgba> pixels = tiles ? drawTilePoints(occupancy.width() * occupancy.height())
-                                     : testing_support::drawFullscreen(*program_, target_);
+    std::vector<Rgba> pixels = tiles ? drawTilePoints() : testing_support::drawFullscreen(*program_, target_);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, 0);
     return pixels;
   }
 
   // The trail program's tiles into target_, as the effect draws them, read back.
-  std::vector<Rgba> drawTilePoints(int tiles) {
+  std::vector<Rgba> drawTilePoints() {
     const int width = target_.texture().width(), height = target_.texture().height();
     fx::glProcs.glBindVertexArray(drawState_.vertexArray());
     fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer());
     glViewport(0, 0, width, height);
     program_->use();
-    drawState_.drawTilePoints(tiles, static_cast<float>(cloneweave::kOccupancyTile), "trail");
+    drawState_.drawTilePoints(cloneweave::trailPoints(kTilesX, kTilesY), cloneweave::kTrailPointSide, "trail");
     std::vector<Rgba> texels(static_cast<std::size_t>(width) * height);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
     fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -198,10 +198,8 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
     };
     time(samples.plugin, pluginFrame);
     time(samples.timedFrame, timedEffectFrame);
-    int untimed = 0;
-    const std::vector<TimedDraw> frameDraws = timedEffect->collectDraws(untimed);
+    const std::vector<TimedDraw> frameDraws = timedEffect->collectDraws();
     if (keep) addDraws(frameDraws, samples.timedFrame.size() - 1, samples);
-    result.untimedDraws += untimed;
     time(samples.copy, [&] { floors->drawCopy(); });
     time(samples.captureFloor, [&] { floors->drawCaptureFloor(); });
     time(samples.trailFloor, [&] { floors->drawTrailFloor(); });

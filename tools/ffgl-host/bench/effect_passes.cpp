@@ -71,6 +71,9 @@ std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, co
     error = "the effect's programs do not build";
     return nullptr;
   }
+  GLfloat pointSizes[2] = {1.0f, 1.0f};
+  glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+  passes->trailAsPoints_ = pointSizes[1] >= cloneweave::kTrailPointSide;
   passes->captureUniforms_.locate(passes->captureProgram_);
   passes->trailUniforms_.locate(passes->trailProgram_);
   passes->finalUniforms_.locate(passes->finalProgram_);
@@ -136,10 +139,14 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& set
   fx::setUniform(trailUniforms_.hist, 0);
   fx::setUniform(trailUniforms_.copyMask, 1);
   trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
-  fx::setUniform(trailUniforms_.tiles, 1);
-  drawState_.drawTilePoints(
-      cloneweave::occupancyTiles(model.historyWidth) * cloneweave::occupancyTiles(model.historyHeight),
-      static_cast<float>(cloneweave::kOccupancyTile), "trail");
+  fx::setUniform(trailUniforms_.tiles, trailAsPoints_ ? 1 : 0);
+  if (!trailAsPoints_) {
+    drawState_.drawFullscreenTriangle();
+    return;
+  }
+  drawState_.drawTilePoints(cloneweave::trailPoints(cloneweave::occupancyTiles(model.historyWidth),
+                                                    cloneweave::occupancyTiles(model.historyHeight)),
+                            cloneweave::kTrailPointSide, "trail");
 }
 
 void EffectPasses::drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const {

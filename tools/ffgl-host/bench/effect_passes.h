@@ -71,6 +71,8 @@ class EffectPasses {
   // scene's history into a store of one layer of its own.
   mutable cloneweave::OccupancyPass occupancyPass_;
   mutable fx::LayeredFrameStore occupancy_;
+  // As the effect decides: the culled trail as points where the GL draws them large enough.
+  bool trailAsPoints_ = false;
   mutable fx::DrawState drawState_;
 };
 

@@ -89,12 +89,11 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
   }
   appendf(out,
           "\nthe plugin's own draws: the effect linked into the bench and run beside the module on the same\n"
-          "input, each draw timed inside its frame with GL_TIME_ELAPSED; frame: that instance's whole frame,\n"
-          "waited for; sum: of its timed draws per frame\n");
+          "input, each draw timed inside its frame, waited for before and after (glFinish); frame: that\n"
+          "instance's whole frame; sum: of its timed draws per frame\n");
   for (const CaseResult& r : results) {
-    appendf(out, "%s: module frame %s, linked frame %s, sum of draws %s%s\n", r.benchCase.label.c_str(),
-            timing(r.plugin).c_str(), timing(r.timedFrame).c_str(), timing(r.drawSum).c_str(),
-            r.untimedDraws > 0 ? " (some draws untimed)" : "");
+    appendf(out, "%s: module frame %s, linked frame %s, sum of draws %s\n", r.benchCase.label.c_str(),
+            timing(r.plugin).c_str(), timing(r.timedFrame).c_str(), timing(r.drawSum).c_str());
     for (const CaseResult::Draw& draw : r.draws) {
       appendf(out, "  %-24s %-24s %5.1f %%\n", draw.label.c_str(), timing(draw.time).c_str(),
               100.0 * ratioOf(draw.time.median, r.drawSum.median));
@@ -194,10 +193,7 @@ std::string formatBenchJson(const RunDescription& run, const std::vector<CaseRes
           {"trailFolded", jsonTiming(r.trailFolded)},
           {"finalFolded", jsonTiming(r.finalFolded)}}},
         {"pluginDraws",
-         {{"linkedFrame", jsonTiming(r.timedFrame)},
-          {"sumOfDraws", jsonTiming(r.drawSum)},
-          {"untimedDraws", r.untimedDraws},
-          {"draws", drawsJson(r)}}},
+         {{"linkedFrame", jsonTiming(r.timedFrame)}, {"sumOfDraws", jsonTiming(r.drawSum)}, {"draws", drawsJson(r)}}},
         {"replicaToTimedDraws",
          jsonRatios(ratioOf(r.capturePass.median, r.timedCapture()), ratioOf(r.trailPass.median, r.timedTrail()),
                     ratioOf(r.finalPass.median, r.timedFinal()))},

@@ -30,8 +30,8 @@ struct CaseResult {
   TimingSummary trailFolded;
   TimingSummary finalFolded;
   // The same effect linked into the bench and run beside the module: its whole frame
-  // (waited for), each of its draws timed inside that frame with GL_TIME_ELAPSED, and
-  // their sum per frame.
+  // (waited for), each of its draws timed inside that frame (waited for before and
+  // after), and their sum per frame.
   TimingSummary timedFrame;
   struct Draw {
     std::string label;
@@ -39,7 +39,6 @@ struct CaseResult {
   };
   std::vector<Draw> draws;
   TimingSummary drawSum;
-  int untimedDraws = 0;
 
   // Medians of the timed draws whose label starts with `prefix`, added up.
   double drawMedians(const std::string& prefix) const;

@@ -9,8 +9,6 @@ std::unique_ptr<TimedEffect> TimedEffect::create(std::uint32_t width, std::uint3
                                                  const std::vector<std::pair<ffgl::FFUInt32, float>>& parameters,
                                                  std::string& error) {
   std::unique_ptr<TimedEffect> timed(new TimedEffect());
-  timed->timer_ = QueryDrawTimer::create(error);
-  if (!timed->timer_) return nullptr;
   auto effect = std::make_unique<cloneweave::Cloneweave>();
   for (ffgl::FFUInt32 i = 0; i < effect->GetNumParams(); ++i) {
     const ffgl::ParamInfo& info = *effect->GetParamInfo(i);
@@ -28,7 +26,7 @@ std::unique_ptr<TimedEffect> TimedEffect::create(std::uint32_t width, std::uint3
     return nullptr;
   }
   timed->glReady_ = true;
-  effect->SetDrawTimer(timed->timer_.get());
+  effect->SetDrawTimer(&timed->timer_);
   timed->effect_ = std::move(effect);
   return timed;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ffgl/ffgl_abi.h"
-#include "tools/ffgl-host/bench/query_draw_timer.h"
+#include "tools/ffgl-host/bench/finish_draw_timer.h"
 #include "tools/hosting/host_framebuffer.h"
 #include "tools/hosting/transport.h"
 
@@ -38,12 +38,12 @@ class TimedEffect {
   bool renderFrame(const ffgl::FFGLTextureStruct& input, const hosting::HostFramebuffer& output,
                    const hosting::Transport& transport);
   // The last frame's draws, each waited for.
-  std::vector<TimedDraw> collectDraws(int& untimed) { return timer_->collect(untimed); }
+  std::vector<TimedDraw> collectDraws() { return timer_.collect(); }
 
  private:
   TimedEffect() = default;
 
-  std::unique_ptr<QueryDrawTimer> timer_;
+  FinishDrawTimer timer_;
   std::unique_ptr<ffgl::CFFGLPlugin> effect_;
   bool glReady_ = false;
 };
