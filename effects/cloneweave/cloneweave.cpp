@@ -221,7 +221,7 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
                                                               occupancy.height(), values, table, copies, front);
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
   // Drawn as points, the squares without a copy are left out: they keep this.
-  drawState.clearToTransparent();
+  drawState.clearToTransparent("trail clear");
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);

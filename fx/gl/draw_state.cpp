@@ -129,9 +129,11 @@ void DrawState::drawTilePoints(int tiles, float side, const char* label) {
   glPointSize(hostPointSize);
 }
 
-void DrawState::clearToTransparent() {
+void DrawState::clearToTransparent(const char* label) {
   static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (drawTimer_) drawTimer_->beginDraw(label);
   glProcs.glClearBufferfv(GL_COLOR, 0, kTransparent);
+  if (drawTimer_) drawTimer_->endDraw();
 }
 
 void DrawState::restore() {

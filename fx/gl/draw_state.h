@@ -63,10 +63,8 @@ class DrawState {
   // when the host left GL_PROGRAM_POINT_SIZE on); with the vertex array beginFrame
   // binds. The host's point size is put back.
   void drawTilePoints(int tiles, float side, const char* label);
-  // Sets every texel of the bound target to transparent black. Not bracketed for a
-  // timer: a software rasteriser clears tile by tile together with the next draw
-  // into the same target, so the clear is counted in that draw's time.
-  void clearToTransparent();
+  // Sets every texel of the bound target to transparent black; timed as a draw.
+  void clearToTransparent(const char* label);
   // Times every draw from now on; null (the default, and always for a host) stops.
   void setDrawTimer(DrawTimer* timer) { drawTimer_ = timer; }
   void restore();

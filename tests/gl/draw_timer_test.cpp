@@ -90,14 +90,14 @@ TEST_F(DrawTimerTest, SeesEveryDrawOfAFrameUnderItsPassName) {
   RecordingTimer timer;
   effect->SetDrawTimer(&timer);
   // The first frame always captures, and after a build first draws each final variant
-  // once. The trail's clear is counted in the trail's draw.
-  EXPECT_EQ(timedFrame(timer),
-            (std::vector<std::string>{"capture", "occupancy tiles", "occupancy spread", "copy mask", "trail",
-                                      "final warm-up", "final warm-up", "final warm-up", "final (live front)"}));
+  // once.
+  EXPECT_EQ(timedFrame(timer), (std::vector<std::string>{"capture", "occupancy tiles", "occupancy spread", "copy mask",
+                                                         "trail clear", "trail", "final warm-up", "final warm-up",
+                                                         "final warm-up", "final (live front)"}));
   // Frozen with a frame held: no capture, whatever the clock says.
   ASSERT_EQ(effect->SetFloatParameter(kFreeze, 1.0f), ffgl::FF_SUCCESS);
   ASSERT_EQ(effect->SetFloatParameter(kFrontCopy, 2.0f), ffgl::FF_SUCCESS);
-  EXPECT_EQ(timedFrame(timer), (std::vector<std::string>{"copy mask", "trail", "final (hidden front)"}));
+  EXPECT_EQ(timedFrame(timer), (std::vector<std::string>{"copy mask", "trail clear", "trail", "final (hidden front)"}));
 
   effect->SetDrawTimer(nullptr);
   EXPECT_EQ(timedFrame(timer), std::vector<std::string>{});

@@ -132,7 +132,7 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& set
                  cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies,
                  front);
   scene.bindHistoryTarget();
-  drawState_.clearToTransparent();
+  drawState_.clearToTransparent("trail clear");
   trailProgram_.use();
   bindTexture(1, GL_TEXTURE_2D_ARRAY, copyMask_.texture());
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
