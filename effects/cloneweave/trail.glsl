@@ -2,7 +2,6 @@
 //#include common
 //#include look
 
-in vec2 vUV;
 out vec4 fragColor;
 
 uniform sampler2DArray uHist;

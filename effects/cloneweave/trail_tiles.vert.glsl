@@ -1,5 +1,6 @@
 #version 410 core
-// The trail pass's geometry. With "uTiles" 0 it is the one triangle over the
+// The trail pass's geometry (its fragments find their place from gl_FragCoord, so
+// no coordinate is passed on). With "uTiles" 0 it is the one triangle over the
 // viewport that every pass draws (3 vertices). With "uTiles" 1 it is one point for
 // each square of 8 x 8 copy-mask tiles (64 x 64 trail texels; one vertex a square,
 // row by row from the bottom), and a square whose mask holds no copy in any of its
@@ -17,8 +18,6 @@ uniform sampler2DArray uCopyMask;
 uniform int uTiles;
 uniform vec2 uTexel;
 
-out vec2 vUV;
-
 // Side of a copy-mask tile in trail texels, as the copy mask draws it.
 const int kMaskTile = 8;
 // Copy-mask tiles along each side of one point (kTrailPointTiles in copy_mask.h).
@@ -27,7 +26,6 @@ const int kPointTiles = 8;
 void main() {
     if (uTiles == 0) {
         vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-        vUV = p;
         gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
         return;
     }
@@ -47,7 +45,6 @@ void main() {
     // come out as their own fragments would write them (each reads its own tile).
     float side = float(kMaskTile * kPointTiles);
     vec2 p = min((vec2(first * kMaskTile) + 0.5 * side) * uTexel, vec2(1.0));
-    vUV = p;
     gl_PointSize = side;
     gl_Position = empty ? vec4(-2.0, -2.0, 0.0, 1.0) : vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
