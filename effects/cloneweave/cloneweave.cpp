@@ -3,11 +3,9 @@
 #include "effects/cloneweave/capture.glsl.h"
 #include "effects/cloneweave/copy_layout.h"
 #include "effects/cloneweave/history_sizing.h"
-#include "effects/cloneweave/look.glsl.h"
-#include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_source.h"
 #include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/gl_procs.h"
-#include "fx/gl/include_expansion.h"
 #include "fx/gl/uniforms.h"
 
 namespace cloneweave {
@@ -49,7 +47,6 @@ Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave",
 
 namespace {
 
-constexpr const char* kLookMarker = "//#include look";
 // One name per final variant, in "Front Copy" order, for a timer of the draws.
 constexpr const char* kFinalDrawLabels[kFinalVariants] = {"final (live front)", "final (styled front)",
                                                           "final (hidden front)"};
@@ -80,7 +77,7 @@ void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms&
 bool Cloneweave::InitEffectGL() {
   if (!captureProgram.build(captureSource, "cloneweave_capture")) return false;
   captureUniforms.locate(captureProgram);
-  const std::string trailText = fx::expandInclude(trailSource, kLookMarker, lookSource);
+  const std::string trailText = effectTrailSource();
   if (!trailProgram.build(trailText.c_str(), "cloneweave_trail", trailTilesVertexSource)) return false;
   trailUniforms.locate(trailProgram);
   for (std::size_t i = 0; i < finalPrograms.size(); ++i) {

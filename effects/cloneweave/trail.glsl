@@ -1,4 +1,5 @@
 #version 410 core
+//#include turn
 //#include common
 //#include look
 
@@ -161,11 +162,16 @@ vec4 compositeCopies(bool turnGiven, bool cull) {
 }
 
 void main() {
-    // Two instances of the same composite with the turn's source fixed: the one that
-    // runs holds no trigonometry.
-    bool turnGiven = uTurn[0] != vec2(0.0);
     // The occupancy's margin holds for blur steps up to 6 texels, which "uBlur" 1
     // gives the oldest copy; a caller that sends more reads every copy everywhere.
     bool cull = uCull != 0 && uBlur <= 1.0;
+#ifdef TURN_GIVEN
+    // Built so by the effect, which sends every copy's turn.
+    fragColor = compositeCopies(true, cull);
+#else
+    // Two instances of the same composite with the turn's source fixed: the one that
+    // runs holds no trigonometry.
+    bool turnGiven = uTurn[0] != vec2(0.0);
     fragColor = turnGiven ? compositeCopies(true, cull) : compositeCopies(false, cull);
+#endif
 }

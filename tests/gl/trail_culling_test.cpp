@@ -17,6 +17,7 @@
 #include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
 #include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_source.h"
 #include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/draw_state.h"
 #include "fx/gl/include_expansion.h"
@@ -111,16 +112,23 @@ class TrailCullingTest : public gl_test::GlTest {
     // With the effect's own vertex stage, which draws the full triangle unless told
     // to draw tiles.
     program_->build(source.c_str(), "cloneweave_trail", cloneweave::trailTilesVertexSource);
+    // As the effect builds it: the turn from "uTurn" alone.
+    effectProgram_ = std::make_unique<fx::ShaderProgram>();
+    effectProgram_->build(cloneweave::effectTrailSource().c_str(), "cloneweave_trail",
+                          cloneweave::trailTilesVertexSource);
   }
 
   static void TearDownTestSuite() {
     if (program_ && testing_support::useGlTestContext()) program_->release();
     program_.reset();
+    if (effectProgram_ && testing_support::useGlTestContext()) effectProgram_->release();
+    effectProgram_.reset();
   }
 
   void SetUp() override {
     GlTest::SetUp();
     ASSERT_TRUE(program_ && program_->id() != 0) << (program_ ? program_->log() : std::string());
+    ASSERT_TRUE(effectProgram_ && effectProgram_->id() != 0) << (effectProgram_ ? effectProgram_->log() : "");
     ASSERT_TRUE(pass_.build());
     ASSERT_TRUE(mask_.build());
     ASSERT_TRUE(drawState_.createObjects());
@@ -193,8 +201,9 @@ class TrailCullingTest : public gl_test::GlTest {
       EXPECT_TRUE(mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table,
                              copies, front));
     }
-    program_->use();
-    uniforms_.locate(*program_);
+    fx::ShaderProgram& program = drawEffectProgram_ ? *effectProgram_ : *program_;
+    program.use();
+    uniforms_.locate(program);
     fx::setUniform(uniforms_.hist, 0);
     fx::setUniform(uniforms_.copyMask, 1);
     uniforms_.send(values, table, copies, cull);
@@ -203,19 +212,19 @@ class TrailCullingTest : public gl_test::GlTest {
     fx::setUniform(uniforms_.tiles, tiles ? 1 : 0);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, cull ? mask_.texture() : 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history.texture());
-    std::vector<Rgba> pixels = tiles ? drawTilePoints() : testing_support::drawFullscreen(*program_, target_);
+    std::vector<Rgba> pixels = tiles ? drawTilePoints(program) : testing_support::drawFullscreen(program, target_);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, 0);
     return pixels;
   }
 
   // The trail program's tiles into target_, as the effect draws them, read back.
-  std::vector<Rgba> drawTilePoints() {
+  std::vector<Rgba> drawTilePoints(const fx::ShaderProgram& program) {
     const int width = target_.texture().width(), height = target_.texture().height();
     fx::glProcs.glBindVertexArray(drawState_.vertexArray());
     fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer());
     glViewport(0, 0, width, height);
-    program_->use();
+    program.use();
     drawState_.drawTilePoints(cloneweave::trailPoints(kTilesX, kTilesY), cloneweave::kTrailPointSide, "trail");
     std::vector<Rgba> texels(static_cast<std::size_t>(width) * height);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
@@ -224,6 +233,8 @@ class TrailCullingTest : public gl_test::GlTest {
   }
 
   static inline std::unique_ptr<fx::ShaderProgram> program_;
+  static inline std::unique_ptr<fx::ShaderProgram> effectProgram_;
+  bool drawEffectProgram_ = false;
   cloneweave::OccupancyPass pass_;
   cloneweave::CopyMask mask_;
   cloneweave::TrailUniforms uniforms_{};
@@ -275,6 +286,23 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
           EXPECT_TRUE(std::any_of(full.begin(), full.end(), [](const Rgba& t) { return t[3] > 0.0f; }))
               << placement.name << " look " << look;
         }
+      }
+    }
+  }
+}
+
+// The effect's program, which takes every copy's turn from "uTurn", draws what the
+// program that chooses at run time draws when given the turn: turned and unturned
+// copies, every look and order, culled as the effect draws.
+TEST_F(TrailCullingTest, TheEffectsProgramDrawsWhatTheRunTimeChoiceDraws) {
+  for (const Placement& placement : kPlacements) {
+    for (int look = 0; look < 10; ++look) {
+      for (int order : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << placement.name << " look " << look << " order " << order);
+        drawEffectProgram_ = false;
+        const std::vector<Rgba> runTime = render(placement, look, 0.2f, order, true, true, {}, true);
+        drawEffectProgram_ = true;
+        EXPECT_TRUE(testing_support::texelsMatch(render(placement, look, 0.2f, order, true, true, {}, true), runTime));
       }
     }
   }

@@ -133,6 +133,11 @@ for prog in capture trail final; do
     else
         compile "$rel" frag "$text"
     fi
+    if [[ $prog == trail ]]; then
+        # As the effect builds it: the turn given in uTurn.
+        expand_include variant "$text" "//#include turn" "#define TURN_GIVEN 1"
+        compile "$rel (turn given)" frag "$variant"
+    fi
 done
 
 echo "$passed passed, $failed failed"

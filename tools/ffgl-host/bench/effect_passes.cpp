@@ -3,7 +3,7 @@
 #include "effects/cloneweave/capture.glsl.h"
 #include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/look.glsl.h"
-#include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_source.h"
 #include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
@@ -38,7 +38,7 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes =
-      build(cloneweave::captureSource, fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+      build(cloneweave::captureSource, cloneweave::effectTrailSource(),
             cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
@@ -52,8 +52,8 @@ std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::
 
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
   const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
-  const std::string trail = foldModes(fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
-                                      {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
+  const std::string trail =
+      foldModes(cloneweave::effectTrailSource(), {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
   const std::string final = foldModes(
       cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
       {{"uMatte", modes.matte}, {"uBg", modes.background}, {"uLook", modes.look}, {"uOldestFront", modes.order}},
