@@ -38,6 +38,9 @@ class FxPlugin : public ffgl::CFFGLPlugin {
   void SetBeatInfo(float bpm, float barPhase) override;
 
   const EffectDescriptor& Descriptor() const { return descriptor; }
+  // For measuring tools that run the effect in their own process (ffgl-host bench):
+  // every draw of the following frames is reported to `timer`; null stops it.
+  void SetDrawTimer(DrawTimer* timer) { drawState.setDrawTimer(timer); }
 
  protected:
   explicit FxPlugin(const EffectDescriptor& effect);

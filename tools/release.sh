@@ -46,7 +46,8 @@ mkdir -p "$windows_dir" "$linux_dir"
 x86_64-w64-mingw32-strip --strip-unneeded -o "$windows_dir/OrvanCloneweave.dll" "$root/build/windows/OrvanCloneweave.dll"
 strip --strip-unneeded -o "$linux_dir/OrvanCloneweave.so" "$root/build/linux-dist/OrvanCloneweave.so"
 
-# The same first steps in both notes: what to pick on an opaque clip.
+# The same first steps in both notes: what to pick on an opaque clip, and how far
+# "Delay" reaches.
 first_steps=$(cat <<'EOF'
 First steps
   On an ordinary clip the defaults show the clip unchanged. That is not a
@@ -63,6 +64,14 @@ First steps
   then move "Key Threshold" until only the performer leaves clones, and
   "Key Softness" for a softer edge. A clip with transparency of its own, or
   a layer keyed before the effect, works as it is.
+
+How far "Delay" reaches
+  "Delay" is the time between neighbouring copies (in steps of 1/30 s, in
+  "Continuous" capture). The history holds 96 frames, so above about
+  94 / "Copies" thirtieths of a second it no longer changes the picture:
+  0.23 s with the default 12 copies, 0.07 s with 32, the whole slider (0.5 s)
+  only with 6 copies or fewer. For a longer trail lower "Copies", or capture
+  "On Every Beat" or "On Every Bar".
 EOF
 )
 

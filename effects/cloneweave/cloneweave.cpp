@@ -3,25 +3,23 @@
 #include "effects/cloneweave/capture.glsl.h"
 #include "effects/cloneweave/copy_layout.h"
 #include "effects/cloneweave/history_sizing.h"
-#include "effects/cloneweave/look.glsl.h"
-#include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_source.h"
+#include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/gl_procs.h"
-#include "fx/gl/include_expansion.h"
 #include "fx/gl/uniforms.h"
 
 namespace cloneweave {
 
 Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave", "orvan-cloneweave", "1.0.0"}) {
   lookId = AddOptionParam("Look",
-                          {"Original", "Heat Map", "Ghost Fade", "Neon Rainbow", "Mono", "Cyber Blue",
-                           "Red Shadows", "Glow Outline", "Black Silhouettes", "Dream Smear"},
+                          {"Original", "Heat Map", "Ghost Fade", "Neon Rainbow", "Mono", "Cyber Blue", "Red Shadows",
+                           "Glow Outline", "Black Silhouettes", "Dream Smear"},
                           0, "Look");
   tintColorId = AddColorParam("Tint Color", 1.0f, 0.35f, 0.75f, "Look");
   frontCopyId = AddOptionParam("Front Copy", {"Live Picture", "Styled Like Clones", "Hidden"}, 0, "Look");
-  backgroundId = AddOptionParam("Background",
-                                {"Input Background", "Black", "Transparent", "Heat Gradient", "Custom Color",
-                                 "Full Input Picture"},
-                                0, "Look");
+  backgroundId = AddOptionParam(
+      "Background", {"Input Background", "Black", "Transparent", "Heat Gradient", "Custom Color", "Full Input Picture"},
+      0, "Look");
   backgroundColorId = AddColorParam("Background Color", 0.55f, 0.04f, 0.05f, "Look");
   directionId = AddOptionParam(
       "Direction", {"Right", "Left", "Up", "Down", "Diagonal", "Depth", "Fan", "Wave", "Circle", "Both Sides"}, 0,
@@ -36,10 +34,10 @@ Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave",
   orderId = AddOptionParam("Order", {"Newest In Front", "Oldest In Front"}, 0, "Clones");
   captureId = AddOptionParam("Capture", {"Continuous", "On Every Beat", "On Half Beat", "On Every Bar"}, 0, "Clones");
   freezeId = AddEventParam("Freeze", "Clones");
-  subjectKeyId = AddOptionParam("Subject Key",
-                                {"Input Alpha (keyed)", "Bright Subject", "Dark Subject", "Green Screen",
-                                 "Blue Screen", "Whole Picture"},
-                                0, "Key");
+  subjectKeyId = AddOptionParam(
+      "Subject Key",
+      {"Input Alpha (keyed)", "Bright Subject", "Dark Subject", "Green Screen", "Blue Screen", "Whole Picture"}, 0,
+      "Key");
   keyThresholdId = AddFloatParam("Key Threshold", 0.25f, 0.0f, 1.0f, "Key");
   keySoftnessId = AddFloatParam("Key Softness", 0.08f, 0.0f, 0.5f, "Key");
   qualityId = AddOptionParam("Quality", {"Performance", "Balanced", "High"}, 1, "Output");
@@ -49,7 +47,9 @@ Cloneweave::Cloneweave() : fx::FxPlugin(fx::EffectDescriptor{"Orvan Cloneweave",
 
 namespace {
 
-constexpr const char* kLookMarker = "//#include look";
+// One name per final variant, in "Front Copy" order, for a timer of the draws.
+constexpr const char* kFinalDrawLabels[kFinalVariants] = {"final (live front)", "final (styled front)",
+                                                          "final (hidden front)"};
 
 // The texture units the passes sample never change, so the sampler uniforms are set
 // once per build instead of every frame. Puts the host's program back.
@@ -77,8 +77,8 @@ void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms&
 bool Cloneweave::InitEffectGL() {
   if (!captureProgram.build(captureSource, "cloneweave_capture")) return false;
   captureUniforms.locate(captureProgram);
-  const std::string trailText = fx::expandInclude(trailSource, kLookMarker, lookSource);
-  if (!trailProgram.build(trailText.c_str(), "cloneweave_trail")) return false;
+  const std::string trailText = effectTrailSource();
+  if (!trailProgram.build(trailText.c_str(), "cloneweave_trail", trailTilesVertexSource)) return false;
   trailUniforms.locate(trailProgram);
   for (std::size_t i = 0; i < finalPrograms.size(); ++i) {
     const std::string finalText = finalVariantSource(static_cast<int>(i));
@@ -86,6 +86,9 @@ bool Cloneweave::InitEffectGL() {
     finalUniforms[i].locate(finalPrograms[i]);
   }
   finalWarmUpPending = true;
+  GLfloat pointSizes[2] = {1.0f, 1.0f};
+  glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+  trailAsPoints = pointSizes[1] >= kTrailPointSide;
   if (!occupancyPass.build() || !copyMask.build()) return false;
   assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalPrograms, finalUniforms);
   return true;
@@ -157,7 +160,13 @@ void Cloneweave::RenderEffect(const fx::FrameContext& frame) {
   copyInputs.layers = layers;
   const CopyTable table = computeCopyTable(values, copyInputs);
 
-  drawTrail(values, table, drawnCopyCount(sizing.copyCount, history.count()));
+  FrontCopy front;
+  front.input = frame.inputTexture;
+  front.maxU = frame.maxU;
+  front.maxV = frame.maxV;
+  front.matte = optionIndex(subjectKeyId);
+  front.covers = frontCopyCovers(finalVariantIndex(optionIndex(frontCopyId)), values.order, front.matte);
+  drawTrail(values, table, drawnCopyCount(sizing.copyCount, history.count()), front);
   drawFinal(frame, values, value(mixId));
 }
 
@@ -195,7 +204,7 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));
   fx::setUniform(u.soft, value(keySoftnessId));
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle("capture");
   const int layer = history.position().writeIndex;
   if (history.occupancy().texture() != 0 &&
       !occupancyPass.record(drawState, history.store().texture(), history.occupancy(), layer)) {
@@ -203,16 +212,24 @@ void Cloneweave::capture(const fx::FrameContext& frame) {
   }
 }
 
-void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies) {
+void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, int copies, const FrontCopy& front) {
   const fx::LayeredFrameStore& occupancy = history.occupancy();
   const bool cull = occupancy.texture() != 0 && copyMask.draw(drawState, occupancy.texture(), occupancy.width(),
-                                                              occupancy.height(), values, table, copies);
+                                                              occupancy.height(), values, table, copies, front);
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
+  // Drawn as points, the squares without a copy are left out: they keep this.
+  drawState.clearToTransparent("trail clear");
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
   trailUniforms.send(values, table, copies, cull);
-  drawState.drawFullscreenTriangle();
+  const bool points = cull && trailAsPoints;
+  fx::setUniform(trailUniforms.tiles, points ? 1 : 0);
+  if (points) {
+    drawState.drawTilePoints(trailPoints(occupancy.width(), occupancy.height()), kTrailPointSide, "trail");
+  } else {
+    drawState.drawFullscreenTriangle("trail");
+  }
 }
 
 void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix) {
@@ -237,7 +254,7 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   fx::setUniform(u.oldestFront, values.order);
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, mix);
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle(kFinalDrawLabels[static_cast<std::size_t>(variant)]);
 }
 
 // With the output's own framebuffer and textures bound, as a driver keys its
@@ -247,7 +264,7 @@ void Cloneweave::warmUpFinalVariants(GLsizei width, GLsizei height) {
   glViewport(0, 0, 1, 1);
   for (const fx::ShaderProgram& program : finalPrograms) {
     program.use();
-    drawState.drawFullscreenTriangle();
+    drawState.drawFullscreenTriangle("final warm-up");
   }
   glViewport(0, 0, width, height);
   finalWarmUpPending = false;

@@ -36,7 +36,7 @@ class Cloneweave final : public fx::FxPlugin {
   void sizeHistory(const HistorySizing& sizing);
   void stepFreeze();
   void capture(const fx::FrameContext& frame);
-  void drawTrail(const FrameValues& values, const CopyTable& table, int copies);
+  void drawTrail(const FrameValues& values, const CopyTable& table, int copies, const FrontCopy& front);
   void drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix);
   void warmUpFinalVariants(GLsizei width, GLsizei height);
 
@@ -71,6 +71,9 @@ class Cloneweave final : public fx::FxPlugin {
   // Set by each build: the next final pass first draws every variant once, so
   // that a driver compiling lazily does it then rather than at a mode switch.
   bool finalWarmUpPending = false;
+  // Whether this GL draws points as large as the culled trail's squares (GL 4.1
+  // promises only 1 pixel); without, the trail pass is one triangle over the target.
+  bool trailAsPoints = false;
   OccupancyPass occupancyPass;
   CopyMask copyMask;
   FrameHistory history;

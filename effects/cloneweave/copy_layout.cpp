@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/cloneweave/portable_trig.h"
+
 namespace cloneweave {
 
 namespace {
@@ -61,13 +63,13 @@ Placement placeCopy(const FrameValues& f, float scaleStep, int copyCount, int j)
       p.rotation = alternatingStep(j) * S * 1.4f;
       break;
     case kWave:
-      p.y = std::sin(0.7f * jf - 3.0f * f.time) * S * f.aspect * 0.6f;
+      p.y = portableSin(0.7f * jf - 3.0f * f.time) * S * f.aspect * 0.6f;
       break;
     case kCircle: {
       // The ring touches the live picture at a = 0 and turns slowly with time.
       const float a = 6.2831855f * jf / static_cast<float>(copyCount) + 0.4f * f.time;
-      const float c = std::cos(a);
-      p.x = std::sin(a) * S * 2.5f;
+      const float c = portableCos(a);
+      p.x = portableSin(a) * S * 2.5f;
       p.y = (c - 1.0f) * S * 1.2f * f.aspect;
       p.scale = 1.0f - (1.0f - c) * 0.25f * 0.5f;
       break;
@@ -78,7 +80,7 @@ Placement placeCopy(const FrameValues& f, float scaleStep, int copyCount, int j)
   }
 
   if (f.floatAmount > 0.0f) {
-    p.y += std::sin(1.3f * f.time + 0.9f * jf) * f.floatAmount * 0.025f * f.aspect + 0.01f * f.floatAmount * jf;
+    p.y += portableSin(1.3f * f.time + 0.9f * jf) * f.floatAmount * 0.025f * f.aspect + 0.01f * f.floatAmount * jf;
   }
   // Written so that a NaN scale also lands on the floor.
   p.scale = p.scale > kMinScale ? p.scale : kMinScale;
@@ -128,8 +130,8 @@ CopyTable computeCopyTable(const FrameValues& frame, const CopyInputs& in) {
     table.rotation[k] = p.rotation;
     // Only "Fan" turns its copies; the others skip the trigonometry (cos 0 = 1, sin -0 = -0).
     const bool turned = p.rotation != 0.0f;
-    table.inverseTurn[2 * k] = turned ? std::cos(-p.rotation) : 1.0f;
-    table.inverseTurn[2 * k + 1] = turned ? std::sin(-p.rotation) : -p.rotation;
+    table.inverseTurn[2 * k] = turned ? portableCos(-p.rotation) : 1.0f;
+    table.inverseTurn[2 * k + 1] = turned ? portableSin(-p.rotation) : -p.rotation;
   }
   return table;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effects/cloneweave/copy_layout.h"
+#include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
 #include "fx/gl/draw_state.h"
 #include "fx/gl/layered_frame_store.h"
@@ -11,16 +12,42 @@
 
 namespace cloneweave {
 
+// The live picture the final pass lays over the trail, for the copy mask to leave
+// out the tiles it hides. `covers` is what frontCopyCovers answers.
+struct FrontCopy {
+  GLuint input = 0;
+  float maxU = 1.0f, maxV = 1.0f;
+  int matte = 0;
+  bool covers = false;
+};
+
+// Whether the final pass's front copy hides the trail wherever its matte is 1: it
+// is drawn ("Front Copy" variant `frontVariant` not "Hidden"), it stands in front
+// ("Order" `order` "Newest In Front"), and the copy mask can tell where its matte is
+// exactly 1 ("Subject Key" `matte` "Input Alpha (keyed)" or "Whole Picture").
+bool frontCopyCovers(int frontVariant, int order, int matte);
+
+// The culled trail pass is drawn as points, each over a square of this many copy-mask
+// tiles along a side (the trail shader's tiles are occupancy tiles: kOccupancyTile
+// texels); a square with no copy in any of its tiles is not rastered.
+constexpr int kTrailPointTiles = 8;
+constexpr float kTrailPointSide = static_cast<float>(kOccupancyTile * kTrailPointTiles);
+inline int trailPoints(int tilesWide, int tilesHigh) {
+  return ((tilesWide + kTrailPointTiles - 1) / kTrailPointTiles) *
+         ((tilesHigh + kTrailPointTiles - 1) / kTrailPointTiles);
+}
+
 class CopyMask {
  public:
   bool build();
   void release();
 
   // Draws the mask for this frame's copies from the occupancy array (one layer per
-  // history layer, `tilesWide` x `tilesHigh`). False when its target cannot be
-  // made: the trail pass must then read every copy.
+  // history layer, `tilesWide` x `tilesHigh`), with no copy on a tile the front copy
+  // hides. False when its target cannot be made: the trail pass must then read
+  // every copy.
   bool draw(fx::DrawState& drawState, GLuint occupancy, int tilesWide, int tilesHigh, const FrameValues& values,
-            const CopyTable& table, int copies);
+            const CopyTable& table, int copies, const FrontCopy& front);
 
   // A texture array of one layer, so that the trail program's samplers are all
   // arrays: a caller that leaves them all on unit 0 still draws.
@@ -29,6 +56,7 @@ class CopyMask {
  private:
   fx::ShaderProgram program_;
   TrailUniforms uniforms_{};
+  GLint maxUV_ = -1, matte_ = -1, frontCovers_ = -1;
   fx::LayeredFrameStore target_;
 };
 

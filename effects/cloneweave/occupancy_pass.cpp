@@ -37,11 +37,11 @@ bool OccupancyPass::record(fx::DrawState& drawState, GLuint historyTexture, cons
   tilesProgram_.use();
   drawState.bindTexture(0, historyTexture, GL_TEXTURE_2D_ARRAY);
   fx::setUniform(tilesLayer_, layer);
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle("occupancy tiles");
   occupancy.bindLayer(layer);
   spreadProgram_.use();
   drawState.bindTexture(0, scratch_.texture().id(), GL_TEXTURE_2D);
-  drawState.drawFullscreenTriangle();
+  drawState.drawFullscreenTriangle("occupancy spread");
   return true;
 }
 

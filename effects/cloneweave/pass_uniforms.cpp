@@ -17,6 +17,7 @@ void TrailUniforms::locate(fx::ShaderProgram& program) {
   occupancy = program.uniformLocation("uOccupancy");
   copyMask = program.uniformLocation("uCopyMask");
   cull = program.uniformLocation("uCull");
+  tiles = program.uniformLocation("uTiles");
   copies = program.uniformLocation("uCopies");
   layer = program.uniformLocation("uLayer");
   alpha = program.uniformLocation("uAlpha");

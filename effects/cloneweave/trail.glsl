@@ -1,8 +1,8 @@
 #version 410 core
+//#include turn
 //#include common
 //#include look
 
-in vec2 vUV;
 out vec4 fragColor;
 
 uniform sampler2DArray uHist;
@@ -49,6 +49,13 @@ vec2 copySourceCoord(int k, vec2 uv, bool turnGiven) {
     return p / max(uScale[k], 0.05) + uPivot;
 }
 
+// This fragment's place in the trail target, 0 to 1 across, which is history-sized
+// (uTexel is its texel). Worked out from gl_FragCoord rather than interpolated from
+// the vertices, so that the trail drawn as tiles has the bits of the one triangle.
+vec2 outputUV() {
+    return gl_FragCoord.xy * uTexel;
+}
+
 bool outsideFrame(vec2 p) {
     return p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0;
 }
@@ -76,7 +83,7 @@ uint coveringCopies(int count, bool turnGiven, bool cull) {
     uint covering = 0u;
     for (uint rest = candidateCopies(count, cull); rest != 0u; rest &= rest - 1u) {
         int k = findLSB(rest);
-        if (!outsideFrame(copySourceCoord(k, vUV, turnGiven))) covering |= 1u << uint(k);
+        if (!outsideFrame(copySourceCoord(k, outputUV(), turnGiven))) covering |= 1u << uint(k);
     }
     return covering;
 }
@@ -125,7 +132,7 @@ vec4 compositeCopies(bool turnGiven, bool cull) {
     int outlineTaps = uLook == kLookGlowOutline ? kOutlineTaps : 0;
     for (;;) {
         int k = nextCopy(pending);
-        vec2 p = copySourceCoord(k, vUV, turnGiven);
+        vec2 p = copySourceCoord(k, outputUV(), turnGiven);
         float layer = uLayer[k];
         float br = uBlur * copyAge(k) * 6.0;
         int blurTaps = br > 0.3 ? kBlurTaps : 0;
@@ -155,11 +162,16 @@ vec4 compositeCopies(bool turnGiven, bool cull) {
 }
 
 void main() {
-    // Two instances of the same composite with the turn's source fixed: the one that
-    // runs holds no trigonometry.
-    bool turnGiven = uTurn[0] != vec2(0.0);
     // The occupancy's margin holds for blur steps up to 6 texels, which "uBlur" 1
     // gives the oldest copy; a caller that sends more reads every copy everywhere.
     bool cull = uCull != 0 && uBlur <= 1.0;
+#ifdef TURN_GIVEN
+    // Built so by the effect, which sends every copy's turn.
+    fragColor = compositeCopies(true, cull);
+#else
+    // Two instances of the same composite with the turn's source fixed: the one that
+    // runs holds no trigonometry.
+    bool turnGiven = uTurn[0] != vec2(0.0);
     fragColor = turnGiven ? compositeCopies(true, cull) : compositeCopies(false, cull);
+#endif
 }

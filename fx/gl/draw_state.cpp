@@ -11,11 +11,13 @@ namespace {
 // discarded primitives, sRGB encoding, coverage from alpha or a mask, and clip
 // distances the full-screen vertex stage does not write.
 constexpr GLenum kOffDuringPasses[] = {
-    GL_SCISSOR_TEST,     GL_DEPTH_TEST,         GL_STENCIL_TEST,      GL_CULL_FACE,
-    GL_COLOR_LOGIC_OP,   GL_DITHER,             GL_RASTERIZER_DISCARD, GL_FRAMEBUFFER_SRGB,
-    GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK,
-    GL_CLIP_DISTANCE0,   GL_CLIP_DISTANCE0 + 1, GL_CLIP_DISTANCE0 + 2, GL_CLIP_DISTANCE0 + 3,
-    GL_CLIP_DISTANCE0 + 4, GL_CLIP_DISTANCE0 + 5, GL_CLIP_DISTANCE0 + 6, GL_CLIP_DISTANCE0 + 7,
+    GL_SCISSOR_TEST,       GL_DEPTH_TEST,         GL_STENCIL_TEST,
+    GL_CULL_FACE,          GL_COLOR_LOGIC_OP,     GL_DITHER,
+    GL_RASTERIZER_DISCARD, GL_FRAMEBUFFER_SRGB,   GL_SAMPLE_ALPHA_TO_COVERAGE,
+    GL_SAMPLE_COVERAGE,    GL_SAMPLE_MASK,        GL_CLIP_DISTANCE0,
+    GL_CLIP_DISTANCE0 + 1, GL_CLIP_DISTANCE0 + 2, GL_CLIP_DISTANCE0 + 3,
+    GL_CLIP_DISTANCE0 + 4, GL_CLIP_DISTANCE0 + 5, GL_CLIP_DISTANCE0 + 6,
+    GL_CLIP_DISTANCE0 + 7,
 };
 static_assert(sizeof kOffDuringPasses / sizeof kOffDuringPasses[0] <= 32, "one bit per capability");
 
@@ -109,11 +111,30 @@ void DrawState::bindTarget(GLuint framebuffer, GLsizei width, GLsizei height) {
   glViewport(0, 0, width, height);
 }
 
-void DrawState::bindHostFramebuffer(GLsizei width, GLsizei height) {
-  bindTarget(hostFramebuffer_, width, height);
+void DrawState::bindHostFramebuffer(GLsizei width, GLsizei height) { bindTarget(hostFramebuffer_, width, height); }
+
+void DrawState::drawFullscreenTriangle(const char* label) {
+  if (drawTimer_) drawTimer_->beginDraw(label);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (drawTimer_) drawTimer_->endDraw();
 }
 
-void DrawState::drawFullscreenTriangle() { glDrawArrays(GL_TRIANGLES, 0, 3); }
+void DrawState::drawTilePoints(int tiles, float side, const char* label) {
+  GLfloat hostPointSize = 1.0f;
+  glGetFloatv(GL_POINT_SIZE, &hostPointSize);
+  glPointSize(side);
+  if (drawTimer_) drawTimer_->beginDraw(label);
+  glDrawArrays(GL_POINTS, 0, tiles);
+  if (drawTimer_) drawTimer_->endDraw();
+  glPointSize(hostPointSize);
+}
+
+void DrawState::clearToTransparent(const char* label) {
+  static constexpr GLfloat kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (drawTimer_) drawTimer_->beginDraw(label);
+  glProcs.glClearBufferfv(GL_COLOR, 0, kTransparent);
+  if (drawTimer_) drawTimer_->endDraw();
+}
 
 void DrawState::restore() {
   glDisable(GL_BLEND);

@@ -20,6 +20,7 @@
 //                      off for the passes when the host left them on, then on again
 //   colour mask        all channels for the passes, then the host's
 //   polygon mode       GL_FILL for the passes, then the host's
+//   point size         set for a tile draw, the host's put back right after it
 //   blending           off for the passes; a frame ends with it off at FFGL's
 //                      defaults (ADD, ONE/ZERO), whatever the host had
 //
@@ -31,6 +32,7 @@
 #include <array>
 #include <cstdint>
 
+#include "fx/gl/draw_timer.h"
 #include "fx/gl/gl_api.h"
 
 namespace fx {
@@ -54,8 +56,17 @@ class DrawState {
   void bindTarget(GLuint framebuffer, GLsizei width, GLsizei height);
   void bindHostFramebuffer(GLsizei width, GLsizei height);
   // With the vertex array that beginFrame binds; a caller drawing outside a frame
-  // binds vertexArray() itself.
-  void drawFullscreenTriangle();
+  // binds vertexArray() itself. `label` names the pass for an attached timer.
+  void drawFullscreenTriangle(const char* label = "draw");
+  // One point of `side` x `side` pixels for each of `tiles` tiles, for a program whose
+  // vertex stage places them from gl_VertexID (and writes gl_PointSize, which counts
+  // when the host left GL_PROGRAM_POINT_SIZE on); with the vertex array beginFrame
+  // binds. The host's point size is put back.
+  void drawTilePoints(int tiles, float side, const char* label);
+  // Sets every texel of the bound target to transparent black; timed as a draw.
+  void clearToTransparent(const char* label);
+  // Times every draw from now on; null (the default, and always for a host) stops.
+  void setDrawTimer(DrawTimer* timer) { drawTimer_ = timer; }
   void restore();
 
   GLuint vertexArray() const { return vertexArray_; }
@@ -85,6 +96,7 @@ class DrawState {
   GLuint vertexArray_ = 0;
   GLuint sampler_ = 0;
   GLuint hostFramebuffer_ = 0;
+  DrawTimer* drawTimer_ = nullptr;
   int highestUnit_ = -1;
   std::uint32_t saved2D_ = 0;       // bit i: unit i's host 2D binding is saved
   std::uint32_t savedArray_ = 0;    // bit i: unit i's host 2D-array binding is saved

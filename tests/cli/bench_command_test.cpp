@@ -32,16 +32,20 @@ TEST(BenchModeFolding, RefusesAModeTheSourceDoesNotDeclareOnce) {
   EXPECT_FALSE(error.empty());
 }
 
-// One frame of the smallest case: every baseline builds and draws, and the JSON
-// carries what tracking reads. Times themselves are not judged here.
+// One frame of the smallest case: every baseline builds and draws (the bench refuses
+// to run when its history's occupancy is not the one the effect would record), the
+// plugin's own draws are timed by name, and the JSON carries what tracking reads.
+// Times themselves are not judged here.
 TEST(BenchCommand, TimesOneCaseAndReportsItAsJson) {
-  const CommandResult result = runCommand(
-      ORVAN_FFGL_HOST, {"bench", "--json", "--only", "default 640x360", "--frames", "1", "--warmup", "2",
-                        ORVAN_MODULE_PATH});
+  const CommandResult result = runCommand(ORVAN_FFGL_HOST, {"bench", "--json", "--only", "default 640x360", "--frames",
+                                                            "1", "--warmup", "2", ORVAN_MODULE_PATH});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  for (const char* key : {"\"label\": \"default 640x360\"", "\"plugin\"", "\"copy\"", "\"floorSum\"", "\"trailPass\"",
-                          "\"trailFolded\"", "\"passToFloor\"", "\"foldedToFloor\"", "\"passToFolded\"",
-                          "\"readsPerOutputPixel\"", "\"historyBytes\": 29491200"}) {
+  for (const char* key :
+       {"\"label\": \"default 640x360\"", "\"plugin\"", "\"copy\"", "\"floorSum\"", "\"trailPass\"", "\"trailFolded\"",
+        "\"passToFloor\"", "\"foldedToFloor\"", "\"passToFolded\"", "\"readsPerOutputPixel\"",
+        "\"historyBytes\": 29491200", "\"pluginDraws\"", "\"label\": \"capture\"", "\"label\": \"occupancy tiles\"",
+        "\"label\": \"occupancy spread\"", "\"label\": \"copy mask\"", "\"label\": \"trail\"",
+        "\"label\": \"final (live front)\"", "\"replicaToTimedDraws\""}) {
     EXPECT_NE(result.out.find(key), std::string::npos) << key << "\n" << result.out;
   }
 }

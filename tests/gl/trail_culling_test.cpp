@@ -10,17 +10,21 @@
 
 #include "effects/cloneweave/copy_layout.h"
 #include "effects/cloneweave/copy_mask.h"
+#include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/frame_history.h"
 #include "effects/cloneweave/history_sizing.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/occupancy_pass.h"
+#include "effects/cloneweave/pass_uniforms.h"
 #include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_source.h"
+#include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/draw_state.h"
 #include "fx/gl/include_expansion.h"
 #include "fx/gl/layered_frame_store.h"
 #include "fx/gl/render_target.h"
 #include "fx/gl/shader_program.h"
-#include "effects/cloneweave/pass_uniforms.h"
+#include "fx/gl/texture.h"
 #include "fx/gl/uniforms.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/glsl_probe.h"
@@ -84,14 +88,13 @@ struct Placement {
 
 const Placement kPlacements[] = {
     {"right", {0.06f, 0, 0.12f, 0, 0.18f, 0, 0.24f, 0, 0.3f, 0, 0.36f, 0}, {}, {1, 1, 1, 1, 1, 1}, 0.5f, 0.5f},
-    {"fan",
+    {"fan", {}, {0.084f, -0.084f, 0.168f, -0.168f, 0.252f, -0.252f}, {1, 1, 1, 1, 1, 1}, 0.5f, 0.0f},
+    {"depth",
+     {0, 0.02f, 0, 0.04f, 0, 0.06f, 0, 0.08f, 0, 0.1f, 0, 0.12f},
      {},
-     {0.084f, -0.084f, 0.168f, -0.168f, 0.252f, -0.252f},
-     {1, 1, 1, 1, 1, 1},
+     {0.9f, 0.8f, 0.7f, 0.6f, 0.05f, 0.5f},
      0.5f,
-     0.0f},
-    {"depth", {0, 0.02f, 0, 0.04f, 0, 0.06f, 0, 0.08f, 0, 0.1f, 0, 0.12f}, {}, {0.9f, 0.8f, 0.7f, 0.6f, 0.05f, 0.5f},
-     0.5f, 0.8f},
+     0.8f},
     {"float and grow",
      {-0.03f, 0.011f, 0.05f, -0.02f, 0.013f, 0.031f, -0.077f, 0.04f, 0.1f, 0.05f, -0.2f, 0.07f},
      {0.3f, 0, 0, -1.2f, 0, 3.0f},
@@ -106,17 +109,26 @@ class TrailCullingTest : public gl_test::GlTest {
     if (!testing_support::useGlTestContext()) return;
     const std::string source = fx::expandInclude(cloneweave::trailSource, "//#include look", cloneweave::lookSource);
     program_ = std::make_unique<fx::ShaderProgram>();
-    program_->build(source.c_str(), "cloneweave_trail");
+    // With the effect's own vertex stage, which draws the full triangle unless told
+    // to draw tiles.
+    program_->build(source.c_str(), "cloneweave_trail", cloneweave::trailTilesVertexSource);
+    // As the effect builds it: the turn from "uTurn" alone.
+    effectProgram_ = std::make_unique<fx::ShaderProgram>();
+    effectProgram_->build(cloneweave::effectTrailSource().c_str(), "cloneweave_trail",
+                          cloneweave::trailTilesVertexSource);
   }
 
   static void TearDownTestSuite() {
     if (program_ && testing_support::useGlTestContext()) program_->release();
     program_.reset();
+    if (effectProgram_ && testing_support::useGlTestContext()) effectProgram_->release();
+    effectProgram_.reset();
   }
 
   void SetUp() override {
     GlTest::SetUp();
     ASSERT_TRUE(program_ && program_->id() != 0) << (program_ ? program_->log() : std::string());
+    ASSERT_TRUE(effectProgram_ && effectProgram_->id() != 0) << (effectProgram_ ? effectProgram_->log() : "");
     ASSERT_TRUE(pass_.build());
     ASSERT_TRUE(mask_.build());
     ASSERT_TRUE(drawState_.createObjects());
@@ -150,7 +162,8 @@ class TrailCullingTest : public gl_test::GlTest {
 
   // The trail as the effect draws it, with the effect's own uniform sending, culled
   // by the effect's copy mask or reading every copy everywhere.
-  std::vector<Rgba> render(const Placement& placement, int look, float blur, int order, bool cull, bool turnGiven) {
+  std::vector<Rgba> render(const Placement& placement, int look, float blur, int order, bool cull, bool turnGiven,
+                           const cloneweave::FrontCopy& front = {}, bool tiles = false) {
     cloneweave::CopyTable table;
     for (std::size_t k = 0; k < kCopies; ++k) {
       table.layer[k] = static_cast<float>(k % kLayers);
@@ -174,34 +187,54 @@ class TrailCullingTest : public gl_test::GlTest {
     values.order = order;
     values.time = 2.5f;
     values.texel = {1.0f / kWidth, 1.0f / kHeight};
-    return drawTrail(history_, occupancy_, values, table, kCopies, cull);
+    return drawTrail(history_, occupancy_, values, table, kCopies, cull, front, tiles);
   }
 
   // The trail pass over `history` at its size, with the effect's own uniform sending,
   // culled by the copy mask made from `occupancy` or reading every copy everywhere.
   std::vector<Rgba> drawTrail(const fx::LayeredFrameStore& history, const fx::LayeredFrameStore& occupancy,
                               const cloneweave::FrameValues& values, const cloneweave::CopyTable& table, int copies,
-                              bool cull) {
+                              bool cull, const cloneweave::FrontCopy& front = {}, bool tiles = false) {
     EXPECT_TRUE(target_.create(history.width(), history.height(), GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
     if (cull) {
       fx::glProcs.glBindVertexArray(drawState_.vertexArray());
-      EXPECT_TRUE(
-          mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table, copies));
+      EXPECT_TRUE(mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table,
+                             copies, front));
     }
-    program_->use();
-    uniforms_.locate(*program_);
+    fx::ShaderProgram& program = drawEffectProgram_ ? *effectProgram_ : *program_;
+    program.use();
+    uniforms_.locate(program);
     fx::setUniform(uniforms_.hist, 0);
     fx::setUniform(uniforms_.copyMask, 1);
     uniforms_.send(values, table, copies, cull);
+    // Tiles as the effect draws the culled trail: only those the mask gives a copy,
+    // over a target that starts transparent.
+    fx::setUniform(uniforms_.tiles, tiles ? 1 : 0);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, cull ? mask_.texture() : 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, history.texture());
-    std::vector<Rgba> pixels = testing_support::drawFullscreen(*program_, target_);
+    std::vector<Rgba> pixels = tiles ? drawTilePoints(program) : testing_support::drawFullscreen(program, target_);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D_ARRAY, 0);
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D_ARRAY, 0);
     return pixels;
   }
 
+  // The trail program's tiles into target_, as the effect draws them, read back.
+  std::vector<Rgba> drawTilePoints(const fx::ShaderProgram& program) {
+    const int width = target_.texture().width(), height = target_.texture().height();
+    fx::glProcs.glBindVertexArray(drawState_.vertexArray());
+    fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer());
+    glViewport(0, 0, width, height);
+    program.use();
+    drawState_.drawTilePoints(cloneweave::trailPoints(kTilesX, kTilesY), cloneweave::kTrailPointSide, "trail");
+    std::vector<Rgba> texels(static_cast<std::size_t>(width) * height);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
+    fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return texels;
+  }
+
   static inline std::unique_ptr<fx::ShaderProgram> program_;
+  static inline std::unique_ptr<fx::ShaderProgram> effectProgram_;
+  bool drawEffectProgram_ = false;
   cloneweave::OccupancyPass pass_;
   cloneweave::CopyMask mask_;
   cloneweave::TrailUniforms uniforms_{};
@@ -256,6 +289,142 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
       }
     }
   }
+}
+
+// The effect's program, which takes every copy's turn from "uTurn", draws what the
+// program that chooses at run time draws when given the turn: turned and unturned
+// copies, every look and order, culled as the effect draws.
+TEST_F(TrailCullingTest, TheEffectsProgramDrawsWhatTheRunTimeChoiceDraws) {
+  for (const Placement& placement : kPlacements) {
+    for (int look = 0; look < 10; ++look) {
+      for (int order : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << placement.name << " look " << look << " order " << order);
+        drawEffectProgram_ = false;
+        const std::vector<Rgba> runTime = render(placement, look, 0.2f, order, true, true, {}, true);
+        drawEffectProgram_ = true;
+        EXPECT_TRUE(testing_support::texelsMatch(render(placement, look, 0.2f, order, true, true, {}, true), runTime));
+      }
+    }
+  }
+}
+
+// Where the live front copy has opacity exactly 1 the final pass shows none of the
+// trail, so the copy mask leaves those tiles empty. The final picture must not
+// change by any amount: drawn from the trail with and without that, on a float
+// target, for both keys that allow it and both front copies that are drawn, with an
+// input of its own size and used fraction, opaque but for a soft hole and single
+// texels of alpha 254 (each keeps the tiles whose output reads it).
+class FrontCoverTest : public TrailCullingTest {
+ protected:
+  static constexpr int kInputWidth = 203, kInputHeight = 131;
+  static constexpr float kMaxU = 0.9f, kMaxV = 0.85f;
+  static constexpr int kOutputWidth = 300, kOutputHeight = 170;
+
+  void TearDown() override {
+    final_.release();
+    input_.release();
+    trail_.release();
+    output_.release();
+    TrailCullingTest::TearDown();
+  }
+
+  static std::vector<Rgba> inputPicture() {
+    std::vector<Rgba> texels;
+    Lcg random{11u};
+    for (int y = 0; y < kInputHeight; ++y) {
+      for (int x = 0; x < kInputWidth; ++x) {
+        const float d = std::hypot(x + 0.5f - 60.0f, y + 0.5f - 70.0f);
+        int alpha = static_cast<int>(std::lround(std::fmin(std::fmax((d - 25.0f) * 30.0f, 0.0f), 255.0f)));
+        if (random.next(900) == 0) alpha = 254;
+        texels.push_back(texel(alpha, random));
+      }
+    }
+    return texels;
+  }
+
+  std::vector<Rgba> finalPicture(const std::vector<Rgba>& trail, int matte, float glow) {
+    trail_.release();
+    EXPECT_TRUE(testing_support::makeTexture(trail_, kWidth, kHeight, GL_RGBA8, trail, GL_LINEAR));
+    final_.use();
+    auto at = [&](const char* name) { return final_.uniformLocation(name); };
+    fx::setUniform(at("uIn"), 0);
+    fx::setUniform(at("uTrail"), 1);
+    fx::setUniform(at("uMaxUV"), kMaxU, kMaxV);
+    fx::setUniform(at("uMatte"), matte);
+    fx::setUniform(at("uThr"), 0.25f);
+    fx::setUniform(at("uSoft"), 0.08f);
+    fx::setUniform(at("uBg"), 3);
+    fx::setUniform(at("uLook"), 1);
+    fx::setUniform(at("uTint"), 0.9f, 0.1f, 0.3f);
+    fx::setUniform(at("uTime"), 2.5f);
+    fx::setUniform(at("uOldestFront"), 0);
+    fx::setUniform(at("uGlow"), glow);
+    fx::setUniform(at("uMix"), 0.8f);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, trail_.id());
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D, input_.id());
+    std::vector<Rgba> picture = testing_support::drawFullscreen(final_, output_);
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
+    return picture;
+  }
+
+  fx::ShaderProgram final_;
+  fx::Texture input_;
+  fx::Texture trail_;
+  fx::RenderTarget output_;
+};
+
+TEST_F(FrontCoverTest, LeavingOutWhatTheFrontCopyHidesChangesNoPixel) {
+  ASSERT_TRUE(testing_support::makeTexture(input_, kInputWidth, kInputHeight, GL_RGBA8, inputPicture(), GL_LINEAR));
+  ASSERT_TRUE(output_.create(kOutputWidth, kOutputHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+  for (int variant : {0, 1}) {
+    final_.release();
+    const std::string source = cloneweave::finalVariantSource(variant);
+    ASSERT_TRUE(final_.build(source.c_str(), "cloneweave_final")) << final_.log();
+    for (int matte : {0, 5}) {
+      for (const Placement& placement : {kPlacements[0], kPlacements[3]}) {
+        SCOPED_TRACE(testing::Message() << "front variant " << variant << " key " << matte << " " << placement.name);
+        ASSERT_TRUE(cloneweave::frontCopyCovers(variant, 0, matte));
+        const cloneweave::FrontCopy front{input_.id(), kMaxU, kMaxV, matte, true};
+        const std::vector<Rgba> full = render(placement, 1, 0.2f, 0, true, true);
+        const std::vector<Rgba> covered = render(placement, 1, 0.2f, 0, true, true, front);
+        // The cover did leave out trail texels, or this would prove nothing.
+        int leftOut = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) leftOut += full[i][3] > 0.0f && covered[i][3] == 0.0f;
+        EXPECT_GT(leftOut, 0);
+        for (float glow : {0.0f, 0.5f}) {
+          const std::vector<Rgba> want = finalPicture(full, matte, glow);
+          EXPECT_TRUE(testing_support::texelsMatch(finalPicture(covered, matte, glow), want)) << "glow " << glow;
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(cloneweave::frontCopyCovers(2, 0, 0)) << "a hidden front copy hides nothing";
+  EXPECT_FALSE(cloneweave::frontCopyCovers(0, 1, 0)) << "the oldest copy in front covers the live one";
+  EXPECT_FALSE(cloneweave::frontCopyCovers(0, 0, 3)) << "a screen key's matte is not known to be 1";
+}
+
+// The culled trail drawn as the effect draws it, only the tiles the copy mask gives a
+// copy, is the trail drawn over the whole target, to the last bit.
+TEST_F(TrailCullingTest, TilesWithoutACopyAreLeftTransparentAndTheRestDrawnAlike) {
+  int mostEmpty = 0;
+  for (const Placement& placement : kPlacements) {
+    for (int look : {0, 7, 9}) {
+      for (int order : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << placement.name << " look " << look << " order " << order);
+        const std::vector<Rgba> whole = render(placement, look, 1.0f, order, true, true);
+        const std::vector<Rgba> tiled = render(placement, look, 1.0f, order, true, true, {}, true);
+        EXPECT_TRUE(testing_support::texelsMatch(tiled, whole));
+        const std::vector<GLubyte> mask = gl_test::readTexels<GLubyte>(GL_TEXTURE_2D_ARRAY, mask_.texture());
+        int empty = 0;
+        for (std::size_t i = 0; i < mask.size(); i += 4)
+          empty += (mask[i] | mask[i + 1] | mask[i + 2] | mask[i + 3]) == 0;
+        mostEmpty = std::max(mostEmpty, empty);
+      }
+    }
+  }
+  // Some mask leaves many tiles out, or the comparison would prove little.
+  EXPECT_GT(mostEmpty, kTilesX * kTilesY / 8);
 }
 
 // Growth of a ring that has already wrapped, with the trail culled: every kept frame
@@ -361,7 +530,8 @@ TEST_F(RingGrowthCullingTest, AfterGrowingAWrappedRingTheCulledTrailIsTheFullRea
       sizeRing(after);
       capture(f);
       const std::vector<Rgba> full = ringTrail(after, false);
-      EXPECT_TRUE(testing_support::texelsMatch(ringTrail(after, true), full)) << "frame " << frame << " after the growth";
+      EXPECT_TRUE(testing_support::texelsMatch(ringTrail(after, true), full))
+          << "frame " << frame << " after the growth";
       EXPECT_TRUE(std::any_of(full.begin(), full.end(), [](const Rgba& t) { return t[3] > 0.0f; }));
     }
   }

@@ -105,6 +105,10 @@ read_text vertex "$vertex_file"
 expand_include vertex "$vertex" "//#include common" "$common"
 compile "$vertex_file" vert "$vertex"
 
+# The trail pass's own vertex stage (full-viewport triangle or tiles of the copy mask).
+read_text text effects/cloneweave/trail_tiles.vert.glsl
+compile effects/cloneweave/trail_tiles.vert.glsl vert "$text"
+
 # The library is expanded into vertex stages too, so it must compile there on its own.
 compile "$common_file (as vertex stage)" vert "#version 410 core
 $common
@@ -128,6 +132,11 @@ for prog in capture trail final; do
         done
     else
         compile "$rel" frag "$text"
+    fi
+    if [[ $prog == trail ]]; then
+        # As the effect builds it: the turn given in uTurn.
+        expand_include variant "$text" "//#include turn" "#define TURN_GIVEN 1"
+        compile "$rel (turn given)" frag "$variant"
     fi
 done
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Compares the Windows and Linux renders of one scenario, and both with the input.
 
-usage: compare_pictures.py WINDOWS.pam LINUX.pam INPUT.pam
+usage: compare_pictures.py [--exact] WINDOWS.pam LINUX.pam INPUT.pam
 
 The two builds run the same shaders on the same kind of driver, so their pictures
-may differ by rounding alone: at most 1/255 in any channel. Both must differ
-clearly from the input, or the plugin did nothing and the agreement proves nothing.
+may differ by rounding alone: at most 1/255 in any channel, or not at all with
+--exact, for a scenario whose every CPU-side figure must have the same bits on both
+systems. Both must differ clearly from the input, or the plugin did nothing and the
+agreement proves nothing.
 """
 import sys
 
@@ -31,7 +33,7 @@ def read_pam(path):
     return width, height, pixels
 
 
-def main(windows_path, linux_path, input_path):
+def main(windows_path, linux_path, input_path, tolerance=TOLERANCE):
     windows, linux, source = read_pam(windows_path), read_pam(linux_path), read_pam(input_path)
     if windows[:2] != linux[:2] or windows[:2] != source[:2]:
         print(f"FAIL sizes differ: {windows[:2]} {linux[:2]} {source[:2]}")
@@ -44,7 +46,7 @@ def main(windows_path, linux_path, input_path):
         for i in range(0, pixel_count * 4, 4)
         if max(abs(windows[2][i + c] - source[2][i + c]) for c in range(4)) > CHANGED_BY
     )
-    ok = worst <= TOLERANCE and changed >= MIN_CHANGED_SHARE * pixel_count
+    ok = worst <= tolerance and changed >= MIN_CHANGED_SHARE * pixel_count
     print(
         f"{width}x{height}: Windows and Linux differ by at most {worst}/255; "
         f"{changed} of {pixel_count} pixels differ from the input by more than {CHANGED_BY}/255"
@@ -53,6 +55,10 @@ def main(windows_path, linux_path, input_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    arguments = sys.argv[1:]
+    exact = arguments[:1] == ["--exact"]
+    if exact:
+        arguments = arguments[1:]
+    if len(arguments) != 3:
         sys.exit(__doc__)
-    sys.exit(main(*sys.argv[1:]))
+    sys.exit(main(*arguments, tolerance=0 if exact else TOLERANCE))

@@ -20,6 +20,11 @@ here=$root/tests/windows
 # in a non-default direction, with drift and blur so that time and mipmaps count.
 scenario=(--frames 30 --size 160x90 --set "Look=Neon Rainbow" --set Direction=Diagonal
   --set "Subject Key=Bright Subject" --set Copies=8 --set Float=0.3 --set "Blur Older=0.4")
+# The copies on a ring that turns with time, drifting: every copy's place and size
+# comes from sines and cosines worked out on the CPU, which must give the same bits
+# on both systems, so this one is compared exactly.
+circle_scenario=(--frames 30 --size 160x90 --set Direction=Circle --set Copies=12 --set Spacing=0.1
+  --set Float=0.5 --set "Subject Key=Bright Subject" --set "Look=Heat Map")
 # The runs of check made in both systems, each "NAME MODULE [OPTIONS]": the plugin,
 # minimal effects that pass, leak the read framebuffer, answer an unreadable pointer
 # and crash, one that passes the contract but leaks the scissor test under host
@@ -83,6 +88,11 @@ if [ "${1:-}" = "--in-display" ]; then
     record ok "Windows run of the scenario"
   else
     record FAIL "Windows run of the scenario"
+  fi
+  if run "$win_build/ffgl-host.exe" snapshot --out "$work/windows-circle.pam" "${circle_scenario[@]}"; then
+    record ok "Windows run of the Circle scenario"
+  else
+    record FAIL "Windows run of the Circle scenario"
   fi
 
   echo "== the package's ffgl-host.exe check on the plugin's DLL and the minimal effects"
@@ -190,6 +200,8 @@ cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave che
   >>"$work/build.log"
 "$linux_build/ffgl-host" info >"$work/info-linux.txt"
 "$linux_build/ffgl-host" snapshot --out "$work/linux.pam" --input-out "$work/input.pam" "${scenario[@]}"
+"$linux_build/ffgl-host" snapshot --out "$work/linux-circle.pam" --input-out "$work/input-circle.pam" \
+  "${circle_scenario[@]}"
 for check_run in "${check_runs[@]}"; do
   read -r -a words <<<"$check_run"
   name=${words[0]} module=$linux_build/tests/check/${words[1]}.so
@@ -211,6 +223,12 @@ if [ -f "$work/windows.pam" ] && python3 "$here/compare_pictures.py" "$work/wind
   record ok "Windows and Linux render the scenario alike"
 else
   record FAIL "Windows and Linux renders disagree, or match the input"
+fi
+if [ -f "$work/windows-circle.pam" ] && python3 "$here/compare_pictures.py" --exact "$work/windows-circle.pam" \
+  "$work/linux-circle.pam" "$work/input-circle.pam"; then
+  record ok "Windows and Linux render the Circle scenario bit for bit"
+else
+  record FAIL "Windows and Linux Circle renders differ, or match the input"
 fi
 
 echo "== check's verdicts: the Windows package under Wine against Linux"

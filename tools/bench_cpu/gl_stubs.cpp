@@ -103,6 +103,7 @@ void GLAPIENTRY glDrawArrays(GLenum, GLint, GLsizei) { ++bench_cpu::counts.calls
 void GLAPIENTRY glEnable(GLenum) { ++bench_cpu::counts.calls; }
 void GLAPIENTRY glGenTextures(GLsizei n, GLuint* names) { bench_cpu::freshNames(n, names); }
 void GLAPIENTRY glPixelStorei(GLenum, GLint) { ++bench_cpu::counts.calls; }
+void GLAPIENTRY glPointSize(GLfloat) { ++bench_cpu::counts.calls; }
 void GLAPIENTRY glPolygonMode(GLenum, GLenum) { ++bench_cpu::counts.calls; }
 void GLAPIENTRY glViewport(GLint, GLint, GLsizei, GLsizei) { ++bench_cpu::counts.calls; }
 void GLAPIENTRY glTexParameteri(GLenum, GLenum, GLint) { ++bench_cpu::counts.calls; }
@@ -127,6 +128,12 @@ void GLAPIENTRY glGetBooleanv(GLenum name, GLboolean* values) {
   ++bench_cpu::counts.calls;
   const int n = name == GL_COLOR_WRITEMASK ? 4 : 1;
   for (int i = 0; i < n; ++i) values[i] = GL_TRUE;
+}
+
+// GL's default point size, the only float state the plugin reads.
+void GLAPIENTRY glGetFloatv(GLenum, GLfloat* values) {
+  ++bench_cpu::counts.calls;
+  values[0] = 1.0f;
 }
 
 void GLAPIENTRY glGetIntegerv(GLenum name, GLint* values) {

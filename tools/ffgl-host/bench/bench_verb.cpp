@@ -4,6 +4,7 @@
 // beside a cost model that holds on any GPU.
 // Every timed draw is waited for with glFinish: a software rasteriser may
 // otherwise drop work that a later draw covers, and a GPU queues it anyway.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "tools/ffgl-host/bench/programs.h"
 #include "tools/ffgl-host/bench/report.h"
 #include "tools/ffgl-host/bench/scene.h"
+#include "tools/ffgl-host/bench/timed_effect.h"
 #include "tools/ffgl-host/shared/parameter_assignment.h"
 #include "tools/ffgl-host/shared/render_platform.h"
 #include "tools/ffgl-host/verbs.h"
@@ -107,15 +109,33 @@ struct Samples {
   std::vector<double> plugin, copy, captureFloor, trailFloor, finalFloor, floorSum;
   std::vector<double> capturePass, trailPass, trailFullRead, finalPass;
   std::vector<double> captureFolded, trailFolded, finalFolded;
+  std::vector<double> timedFrame, drawSum;
+  // Per label, in the order the draws first came; a label drawn twice in a frame
+  // counts once with both draws' time.
+  std::vector<std::pair<std::string, std::vector<double>>> draws;
 };
 
-bool runCase(const hosting::Host& session, const BenchPrograms& programs,
-             const BenchOptions& options, float frameStep, const BenchCase& benchCase, CaseResult& result,
-             std::string& error) {
+void addDraws(const std::vector<TimedDraw>& frameDraws, std::size_t round, Samples& samples) {
+  double sum = 0.0;
+  for (const TimedDraw& draw : frameDraws) {
+    sum += draw.milliseconds;
+    auto found = std::find_if(samples.draws.begin(), samples.draws.end(),
+                              [&](const auto& entry) { return entry.first == draw.label; });
+    if (found == samples.draws.end()) found = samples.draws.insert(found, {draw.label, {}});
+    // One entry per round: a round without this draw counts 0 for it.
+    std::vector<double>& series = found->second;
+    series.resize(round + 1, 0.0);
+    series[round] += draw.milliseconds;
+  }
+  samples.drawSum.push_back(sum);
+}
+
+bool runCase(const hosting::Host& session, const BenchPrograms& programs, const BenchOptions& options, float frameStep,
+             const BenchCase& benchCase, CaseResult& result, std::string& error) {
   const std::vector<hosting::ParameterInfo>& parameters = session.metadata().parameters;
-  std::unique_ptr<hosting::PluginInstance> instance =
-      session.instantiate(benchCase.width, benchCase.height, error);
+  std::unique_ptr<hosting::PluginInstance> instance = session.instantiate(benchCase.width, benchCase.height, error);
   if (!instance) return false;
+  std::vector<std::pair<ffgl::FFUInt32, float>> assigned;
   for (const std::string& text : benchCase.assignments) {
     ParameterAssignment assignment;
     if (!parseParameterAssignment(text, parameters, assignment, error)) return false;
@@ -123,16 +143,19 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs,
       error = "the plugin refused " + text;
       return false;
     }
+    assigned.emplace_back(assignment.index, assignment.value);
   }
+  std::unique_ptr<TimedEffect> timedEffect = TimedEffect::create(benchCase.width, benchCase.height, assigned, error);
+  if (!timedEffect) return false;
   // The model works from the values the plugin holds after its own clamping.
   std::vector<float> values(parameters.size(), 0.0f);
   for (const hosting::ParameterInfo& parameter : parameters) {
-    if (!hosting::isTextType(parameter.type)) values[parameter.index] = instance->getFloat(parameter.index).value_or(0.0f);
+    if (!hosting::isTextType(parameter.type))
+      values[parameter.index] = instance->getFloat(parameter.index).value_or(0.0f);
   }
   result.benchCase = benchCase;
   const EffectSettings settings = settingsFromParameters(parameters, values);
-  result.model =
-      modelFrameCost(settings, benchCase.width, benchCase.height, frameStep, options.warmup, options.frames);
+  result.model = modelFrameCost(settings, benchCase.width, benchCase.height, frameStep, options.warmup, options.frames);
 
   const std::unique_ptr<hosting::HostFramebuffer> output =
       hosting::HostFramebuffer::create(benchCase.width, benchCase.height, error);
@@ -154,7 +177,12 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs,
   if (!folded) return false;
 
   std::uint32_t frame = 0;
+  std::uint32_t timedFrame = 0;
   bool framesSucceeded = true;
+  const auto timedEffectFrame = [&] {
+    const hosting::Transport transport = hosting::transportAtFrame(timedFrame++, 1.0 / frameStep, kBeatsPerMinute);
+    framesSucceeded &= timedEffect->renderFrame(picture->record(), *output, transport);
+  };
   const auto pluginFrame = [&] {
     const hosting::Transport transport = hosting::transportAtFrame(frame++, 1.0 / frameStep, kBeatsPerMinute);
     framesSucceeded &= session.renderFrame(*instance, picture->record(), *output, transport) == ffgl::FF_SUCCESS;
@@ -169,16 +197,19 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs,
       if (keep) series.push_back(milliseconds);
     };
     time(samples.plugin, pluginFrame);
+    time(samples.timedFrame, timedEffectFrame);
+    const std::vector<TimedDraw> frameDraws = timedEffect->collectDraws();
+    if (keep) addDraws(frameDraws, samples.timedFrame.size() - 1, samples);
     time(samples.copy, [&] { floors->drawCopy(); });
     time(samples.captureFloor, [&] { floors->drawCaptureFloor(); });
     time(samples.trailFloor, [&] { floors->drawTrailFloor(); });
     time(samples.finalFloor, [&] { floors->drawFinalFloor(); });
     time(samples.capturePass, [&] { passes->drawCapture(*floors, settings); });
-    time(samples.trailPass, [&] { passes->drawTrail(*floors, layout); });
+    time(samples.trailPass, [&] { passes->drawTrail(*floors, settings, layout); });
     time(samples.trailFullRead, [&] { passes->drawTrailFullRead(*floors, layout); });
     time(samples.finalPass, [&] { passes->drawFinal(*floors, settings, layout); });
     time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
-    time(samples.trailFolded, [&] { folded->drawTrail(*floors, layout); });
+    time(samples.trailFolded, [&] { folded->drawTrail(*floors, settings, layout); });
     time(samples.finalFolded, [&] { folded->drawFinal(*floors, settings, layout); });
     if (keep) {
       samples.floorSum.push_back(samples.captureFloor.back() * result.model.capturesPerFrame +
@@ -204,6 +235,13 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs,
   result.captureFolded = summarizeTimings(samples.captureFolded);
   result.trailFolded = summarizeTimings(samples.trailFolded);
   result.finalFolded = summarizeTimings(samples.finalFolded);
+  result.timedFrame = summarizeTimings(samples.timedFrame);
+  result.drawSum = summarizeTimings(samples.drawSum);
+  for (auto& [label, series] : samples.draws) {
+    series.resize(samples.timedFrame.size(), 0.0);
+    result.draws.push_back({label, summarizeTimings(series)});
+  }
+  timedEffect.reset();
   if (instance->deinstantiate() != ffgl::FF_SUCCESS) {
     error = "the plugin refused to deinstantiate";
     return false;

@@ -27,6 +27,10 @@ std::vector<BenchCase> benchCases() {
     cases.push_back({"copies " + std::to_string(copies) + " 1920x1080", 1920, 1080,
                      {"Copies=" + std::to_string(copies)}});
   }
+  // The opaque scene with the live picture stepped aside, as on an opaque clip with
+  // "Front Copy" "Hidden": every copy shows everywhere, the trail pass's worst case
+  // for culling. With the defaults the live picture hides the whole trail.
+  cases.push_back({"hidden front 1920x1080", 1920, 1080, {"Front Copy=Hidden"}});
   // The effect as it is used: a keyed subject that leaves most of the frame empty.
   for (BenchScene scene : {BenchScene::Performer, BenchScene::Small}) {
     const std::string name = sceneName(scene);

@@ -65,8 +65,15 @@ float valueNamed(const std::vector<hosting::ParameterInfo>& parameters, const st
   return fallback;
 }
 
-// Tiles marked as the occupancy passes mark them: any texel with alpha above 0 in
-// the tile or one of its eight neighbours.
+}  // namespace
+
+std::uint64_t CostModel::occupancyBytes() const {
+  const std::uint64_t tiles =
+      std::uint64_t(cloneweave::occupancyTiles(historyWidth)) * cloneweave::occupancyTiles(historyHeight);
+  return tiles * (layers + 1 + 4);
+}
+
+// Any texel with alpha above 0 in the tile or one of its eight neighbours.
 std::vector<bool> markedTiles(const std::vector<std::uint8_t>& layer, int width, int height) {
   const int tilesX = cloneweave::occupancyTiles(width), tilesY = cloneweave::occupancyTiles(height);
   std::vector<bool> covered(static_cast<std::size_t>(tilesX) * tilesY, false);
@@ -90,14 +97,6 @@ std::vector<bool> markedTiles(const std::vector<std::uint8_t>& layer, int width,
     }
   }
   return marked;
-}
-
-}  // namespace
-
-std::uint64_t CostModel::occupancyBytes() const {
-  const std::uint64_t tiles =
-      std::uint64_t(cloneweave::occupancyTiles(historyWidth)) * cloneweave::occupancyTiles(historyHeight);
-  return tiles * (layers + 1 + 4);
 }
 
 void modelCulledTrail(CostModel& model, const std::vector<std::uint8_t>& layer) {

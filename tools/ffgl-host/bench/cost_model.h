@@ -45,8 +45,8 @@ EffectSettings settingsFromParameters(const std::vector<hosting::ParameterInfo>&
                                       const std::vector<float>& values);
 
 struct PassCost {
-  double fragments = 0.0;          // shaded per frame, averaged over the measured frames
-  double readsPerFragment = 0.0;   // texture reads, averaged over the fragments shaded
+  double fragments = 0.0;         // shaded per frame, averaged over the measured frames
+  double readsPerFragment = 0.0;  // texture reads, averaged over the fragments shaded
 };
 
 // What the effect sends the trail pass in one frame.
@@ -97,6 +97,10 @@ struct CostModel {
 // fragments than this counts; its own pass, at 1/64 of the fragments, is left out.
 // The occupancy passes run at capture, at 1/64 of the history texels each.
 void modelCulledTrail(CostModel& model, const std::vector<std::uint8_t>& layer);
+
+// The occupancy tiles of a history layer (RGBA8, `width` x `height`) marked as the
+// effect's occupancy passes mark them, row by row from the bottom.
+std::vector<bool> markedTiles(const std::vector<std::uint8_t>& layer, int width, int height);
 
 CostModel modelFrameCost(const EffectSettings& settings, std::uint32_t width, std::uint32_t height, float frameStep,
                          int warmupFrames, int frames);

@@ -3,10 +3,10 @@
 #include "effects/cloneweave/capture.glsl.h"
 #include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/look.glsl.h"
-#include "effects/cloneweave/trail.glsl.h"
+#include "effects/cloneweave/trail_source.h"
+#include "effects/cloneweave/trail_tiles.vert.glsl.h"
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/include_expansion.h"
-#include "effects/cloneweave/occupancy_pass.h"
 #include "fx/gl/uniforms.h"
 #include "tools/ffgl-host/bench/full_read_trail.glsl.h"
 #include "tools/ffgl-host/bench/mode_folding.h"
@@ -38,7 +38,7 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes =
-      build(cloneweave::captureSource, fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
+      build(cloneweave::captureSource, cloneweave::effectTrailSource(),
             cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
@@ -53,14 +53,11 @@ std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
   const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
   const std::string trail =
-      foldModes(fx::expandInclude(cloneweave::trailSource, kLookMarker, cloneweave::lookSource),
-                {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
-  const std::string final = foldModes(cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
-                                      {{"uMatte", modes.matte},
-                                       {"uBg", modes.background},
-                                       {"uLook", modes.look},
-                                       {"uOldestFront", modes.order}},
-                                      error);
+      foldModes(cloneweave::effectTrailSource(), {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
+  const std::string final = foldModes(
+      cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
+      {{"uMatte", modes.matte}, {"uBg", modes.background}, {"uLook", modes.look}, {"uOldestFront", modes.order}},
+      error);
   if (capture.empty() || trail.empty() || final.empty()) return nullptr;
   return build(capture, trail, final, error);
 }
@@ -69,16 +66,19 @@ std::unique_ptr<EffectPasses> EffectPasses::build(const std::string& capture, co
                                                   const std::string& final, std::string& error) {
   std::unique_ptr<EffectPasses> passes(new EffectPasses());
   if (!passes->captureProgram_.build(capture.c_str(), "bench_capture") ||
-      !passes->trailProgram_.build(trail.c_str(), "bench_trail") ||
+      !passes->trailProgram_.build(trail.c_str(), "bench_trail", cloneweave::trailTilesVertexSource) ||
       !passes->finalProgram_.build(final.c_str(), "bench_final")) {
     error = "the effect's programs do not build";
     return nullptr;
   }
+  GLfloat pointSizes[2] = {1.0f, 1.0f};
+  glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+  passes->trailAsPoints_ = pointSizes[1] >= cloneweave::kTrailPointSide;
   passes->captureUniforms_.locate(passes->captureProgram_);
   passes->trailUniforms_.locate(passes->trailProgram_);
   passes->finalUniforms_.locate(passes->finalProgram_);
-  if (!passes->copyMask_.build() || !passes->drawState_.createObjects()) {
-    error = "the effect's copy mask does not build";
+  if (!passes->copyMask_.build() || !passes->occupancyPass_.build() || !passes->drawState_.createObjects()) {
+    error = "the effect's copy mask or occupancy programs do not build";
     return nullptr;
   }
   return passes;
@@ -94,6 +94,8 @@ EffectPasses::~EffectPasses() {
   finalProgram_.release();
   fullReadProgram_.release();
   copyMask_.release();
+  occupancyPass_.release();
+  occupancy_.release();
   drawState_.releaseObjects();
 }
 
@@ -109,21 +111,42 @@ void EffectPasses::drawCapture(const BenchFloors& scene, const EffectSettings& s
   fx::setUniform(u.thr, settings.keyThreshold);
   fx::setUniform(u.soft, settings.keySoftness);
   drawState_.drawFullscreenTriangle();
+  const CostModel& model = scene.model();
+  occupancy_.ensure(cloneweave::occupancyTiles(model.historyWidth), cloneweave::occupancyTiles(model.historyHeight), 1,
+                    GL_R8);
+  if (occupancy_.texture() != 0) occupancyPass_.record(drawState_, scene.historyArray(), occupancy_, 0);
 }
 
-void EffectPasses::drawTrail(const BenchFloors& scene, const FrameLayout& layout) const {
+void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& settings,
+                             const FrameLayout& layout) const {
   bindVertexArray();
   const CostModel& model = scene.model();
+  cloneweave::FrontCopy front;
+  front.input = scene.input();
+  front.maxU = scene.maxU();
+  front.maxV = scene.maxV();
+  front.matte = optionIndex(settings.subjectKey);
+  front.covers = cloneweave::frontCopyCovers(cloneweave::finalVariantIndex(optionIndex(settings.frontCopy)),
+                                             layout.values.order, front.matte);
   copyMask_.draw(drawState_, scene.occupancyArray(), cloneweave::occupancyTiles(model.historyWidth),
-                 cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies);
+                 cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies,
+                 front);
   scene.bindHistoryTarget();
+  drawState_.clearToTransparent("trail clear");
   trailProgram_.use();
   bindTexture(1, GL_TEXTURE_2D_ARRAY, copyMask_.texture());
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
   fx::setUniform(trailUniforms_.hist, 0);
   fx::setUniform(trailUniforms_.copyMask, 1);
   trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
-  drawState_.drawFullscreenTriangle();
+  fx::setUniform(trailUniforms_.tiles, trailAsPoints_ ? 1 : 0);
+  if (!trailAsPoints_) {
+    drawState_.drawFullscreenTriangle();
+    return;
+  }
+  drawState_.drawTilePoints(cloneweave::trailPoints(cloneweave::occupancyTiles(model.historyWidth),
+                                                    cloneweave::occupancyTiles(model.historyHeight)),
+                            cloneweave::kTrailPointSide, "trail");
 }
 
 void EffectPasses::drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const {

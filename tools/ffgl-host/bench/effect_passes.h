@@ -8,6 +8,7 @@
 #include <string>
 
 #include "effects/cloneweave/copy_mask.h"
+#include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
 #include "fx/gl/draw_state.h"
 #include "fx/gl/shader_program.h"
@@ -39,9 +40,11 @@ class EffectPasses {
   ~EffectPasses();
 
   // Each draws into the target its pass has in the effect, at its size: capture and
-  // trail into a history-sized target, final into the output.
+  // trail into a history-sized target, final into the output. The capture is
+  // followed by the occupancy draws, the trail preceded by the copy mask, as in
+  // the effect's frame.
   void drawCapture(const BenchFloors& scene, const EffectSettings& settings) const;
-  void drawTrail(const BenchFloors& scene, const FrameLayout& layout) const;
+  void drawTrail(const BenchFloors& scene, const EffectSettings& settings, const FrameLayout& layout) const;
   // The trail program as it was before it skipped empty source tiles, reading every
   // covering copy everywhere; only `create` builds it.
   void drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const;
@@ -64,6 +67,12 @@ class EffectPasses {
   // The trail pass's copy mask, drawn for each frame's layout as the effect draws it;
   // the draw state's vertex array serves every pass.
   mutable cloneweave::CopyMask copyMask_;
+  // The occupancy draws that follow every capture in the effect, recorded from the
+  // scene's history into a store of one layer of its own.
+  mutable cloneweave::OccupancyPass occupancyPass_;
+  mutable fx::LayeredFrameStore occupancy_;
+  // As the effect decides: the culled trail as points where the GL draws them large enough.
+  bool trailAsPoints_ = false;
   mutable fx::DrawState drawState_;
 };
 

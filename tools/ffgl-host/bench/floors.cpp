@@ -11,6 +11,27 @@
 
 namespace ffgl_host {
 
+namespace {
+
+// Layer 0 of the recorded occupancy (every layer holds the same picture) against
+// the marks the effect's passes make of that picture.
+bool occupancyAsModelled(const fx::LayeredFrameStore& occupancy, const std::vector<std::uint8_t>& picture, int width,
+                         int height) {
+  const std::vector<bool> marked = markedTiles(picture, width, height);
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(occupancy.width()) * occupancy.height());
+  fx::glProcs.glBindFramebuffer(GL_READ_FRAMEBUFFER, occupancy.framebuffers()[0]);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, occupancy.width(), occupancy.height(), GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  if (texels.size() != marked.size()) return false;
+  for (std::size_t i = 0; i < texels.size(); ++i) {
+    if ((texels[i] != 0) != marked[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, const CostModel& model,
                                                  const ffgl::FFGLTextureStruct& input,
                                                  const hosting::HostFramebuffer& output,
@@ -21,8 +42,7 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
 
   glGenTextures(1, &floors->historyArray_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, floors->historyArray_);
-  fx::glProcs.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, model.layers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                           nullptr);
+  fx::glProcs.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, model.layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   for (int layer = 0; layer < model.layers; ++layer) {
     fx::glProcs.glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                                 pattern.data());
@@ -46,14 +66,24 @@ std::unique_ptr<BenchFloors> BenchFloors::create(const BenchPrograms& programs, 
   cloneweave::OccupancyPass occupancyPass;
   fx::DrawState drawState;
   bool recorded = occupancyPass.build() && drawState.createObjects() && floors->occupancy_.texture() != 0;
+  // Drawn outside a frame, so no beginFrame binds the vertex array: without one a
+  // core context draws nothing, and every tile would read as empty.
+  if (recorded) fx::glProcs.glBindVertexArray(drawState.vertexArray());
   for (int l = 0; recorded && l < model.layers; ++l) {
     recorded = occupancyPass.record(drawState, floors->historyArray_, floors->occupancy_, l);
   }
+  // The trail replica culls by this occupancy: one unlike the effect's would time
+  // a trail pass the effect never draws.
+  const bool asModelled = recorded && occupancyAsModelled(floors->occupancy_, pattern, w, h);
   occupancyPass.release();
   drawState.releaseObjects();
   output.bind();
   if (!recorded) {
     error = "cannot record the history's occupancy";
+    return nullptr;
+  }
+  if (!asModelled) {
+    error = "the history's occupancy as drawn differs from the tiles the effect marks";
     return nullptr;
   }
   if (floors->historyArray_ == 0 || floors->trailTexture_ == 0 || status != GL_FRAMEBUFFER_COMPLETE) {

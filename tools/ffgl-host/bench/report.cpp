@@ -49,16 +49,28 @@ Json jsonRatios(double capture, double trail, double final) {
   return {{"capture", rounded(capture)}, {"trail", rounded(trail)}, {"final", rounded(final)}};
 }
 
+double ratioOf(double part, double whole) { return whole > 0.0 ? part / whole : 0.0; }
+
 }  // namespace
+
+double CaseResult::drawMedians(const std::string& prefix) const {
+  double sum = 0.0;
+  for (const Draw& draw : draws) {
+    if (draw.label.compare(0, prefix.size(), prefix) == 0) sum += draw.time.median;
+  }
+  return sum;
+}
 
 std::string formatBenchTable(const RunDescription& run, const std::vector<CaseResult>& results) {
   std::string out;
   appendf(out, "GL %s\n", run.renderer.c_str());
-  appendf(out, "%d timed frames after %d warm-up frames per case; frame step %.4g s; every draw waited for (glFinish)\n",
+  appendf(out,
+          "%d timed frames after %d warm-up frames per case; frame step %.4g s; every draw waited for (glFinish)\n",
           run.frames, run.warmupFrames, run.frameStep);
   appendf(out, "times: ms, median [p10-p90], all of a case timed round by round in the same run\n\n");
-  appendf(out, "whole frame: the plugin through FF_PROCESS_OPENGL, a plain copy of the input, and the sum of the\n"
-               "fetch floors of its passes (capture + trail + final)\n");
+  appendf(out,
+          "whole frame: the plugin through FF_PROCESS_OPENGL, a plain copy of the input, and the sum of the\n"
+          "fetch floors of its passes (capture + trail + final)\n");
   appendf(out, "%-22s %-24s %-22s %-22s %7s %7s\n", "case", "plugin", "copy", "floor sum", "x copy", "x floor");
   for (const CaseResult& r : results) {
     appendf(out, "%-22s %-24s %-22s %-22s %7.2f %7.2f\n", r.benchCase.label.c_str(), timing(r.plugin).c_str(),
@@ -66,17 +78,42 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
   }
 
   appendf(out, "\nper pass: the effect's own shader drawn alone by the bench / the fetch floor of that pass\n");
-  appendf(out, "%-22s %-22s %-22s %6s %-22s %-22s %6s %-22s %-22s %6s\n", "case", "capture", "floor", "x",
-          "trail", "floor", "x", "final", "floor", "x");
+  appendf(out, "%-22s %-22s %-22s %6s %-22s %-22s %6s %-22s %-22s %6s\n", "case", "capture", "floor", "x", "trail",
+          "floor", "x", "final", "floor", "x");
   for (const CaseResult& r : results) {
     appendf(out, "%-22s %-22s %-22s %6.2f %-22s %-22s %6.2f %-22s %-22s %6.2f\n", r.benchCase.label.c_str(),
-            timing(r.capturePass).c_str(), timing(r.captureFloor).c_str(), CaseResult::ratio(r.capturePass, r.captureFloor),
-            timing(r.trailPass).c_str(), timing(r.trailFloor).c_str(), CaseResult::ratio(r.trailPass, r.trailFloor),
-            timing(r.finalPass).c_str(), timing(r.finalFloor).c_str(), CaseResult::ratio(r.finalPass, r.finalFloor));
+            timing(r.capturePass).c_str(), timing(r.captureFloor).c_str(),
+            CaseResult::ratio(r.capturePass, r.captureFloor), timing(r.trailPass).c_str(), timing(r.trailFloor).c_str(),
+            CaseResult::ratio(r.trailPass, r.trailFloor), timing(r.finalPass).c_str(), timing(r.finalFloor).c_str(),
+            CaseResult::ratio(r.finalPass, r.finalFloor));
   }
-  appendf(out, "\ntrail culling: the trail pass, and the trail program before it skipped copies whose source\n"
-               "tile is empty (full read), over the scene's history; covered: the layer's texels with alpha\n"
-               "above 0; model: trail reads per fragment, full read and culled (the copy mask's read included)\n");
+  appendf(out,
+          "\nthe plugin's own draws: the effect linked into the bench and run beside the module on the same\n"
+          "input, each draw timed inside its frame, waited for before and after (glFinish); frame: that\n"
+          "instance's whole frame; sum: of its timed draws per frame\n");
+  for (const CaseResult& r : results) {
+    appendf(out, "%s: module frame %s, linked frame %s, sum of draws %s\n", r.benchCase.label.c_str(),
+            timing(r.plugin).c_str(), timing(r.timedFrame).c_str(), timing(r.drawSum).c_str());
+    for (const CaseResult::Draw& draw : r.draws) {
+      appendf(out, "  %-24s %-24s %5.1f %%\n", draw.label.c_str(), timing(draw.time).c_str(),
+              100.0 * ratioOf(draw.time.median, r.drawSum.median));
+    }
+  }
+  appendf(out,
+          "\nreplicas against the timed draws (medians): the bench's capture pass (with the occupancy draws),\n"
+          "trail pass (with the copy mask) and final pass / the same draws timed inside the plugin's frame\n");
+  appendf(out, "%-32s %9s %9s %6s %9s %9s %6s %9s %9s %6s\n", "case", "capture", "timed", "x", "trail", "timed", "x",
+          "final", "timed", "x");
+  for (const CaseResult& r : results) {
+    appendf(out, "%-32s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", r.benchCase.label.c_str(),
+            r.capturePass.median, r.timedCapture(), ratioOf(r.capturePass.median, r.timedCapture()), r.trailPass.median,
+            r.timedTrail(), ratioOf(r.trailPass.median, r.timedTrail()), r.finalPass.median, r.timedFinal(),
+            ratioOf(r.finalPass.median, r.timedFinal()));
+  }
+  appendf(out,
+          "\ntrail culling: the trail pass, and the trail program before it skipped copies whose source\n"
+          "tile is empty (full read), over the scene's history; covered: the layer's texels with alpha\n"
+          "above 0; model: trail reads per fragment, full read and culled (the copy mask's read included)\n");
   appendf(out, "%-30s %7s %-22s %-22s %12s %-22s %8s %11s %11s\n", "case", "covered", "trail", "full read",
           "x full read", "full-read floor", "x floor", "full r/f", "culled r/f");
   for (const CaseResult& r : results) {
@@ -86,9 +123,10 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
             CaseResult::ratio(r.trailPass, r.trailFloor), r.model.trail.readsPerFragment,
             r.model.trailCulled.readsPerFragment);
   }
-  appendf(out, "\nmodes folded: each pass with \"Look\", \"Order\", \"Subject Key\", \"Background\" and \"Front Copy\"\n"
-               "compiled in as constants, as one program per choice would be; x floor: folded / fetch floor;\n"
-               "x run time: the effect's pass / the folded one, what choosing the modes at run time costs\n");
+  appendf(out,
+          "\nmodes folded: each pass with \"Look\", \"Order\", \"Subject Key\", \"Background\" and \"Front Copy\"\n"
+          "compiled in as constants, as one program per choice would be; x floor: folded / fetch floor;\n"
+          "x run time: the effect's pass / the folded one, what choosing the modes at run time costs\n");
   appendf(out, "%-22s %-22s %7s %10s %-22s %7s %10s %-22s %7s %10s\n", "case", "capture folded", "x floor",
           "x run time", "trail folded", "x floor", "x run time", "final folded", "x floor", "x run time");
   for (const CaseResult& r : results) {
@@ -100,8 +138,8 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
             CaseResult::ratio(r.finalPass, r.finalFolded));
   }
   appendf(out, "\ncost model, per frame (any GPU): fragments and texture reads per output pixel\n\n");
-  appendf(out, "%-22s %-10s %6s %10s %6s %9s %9s %9s %9s %9s %9s\n", "case", "history", "layers", "memory MiB", "copies",
-          "capt frag", "trail frag", "trail r/f", "trail r/px", "final r/px", "reads/px");
+  appendf(out, "%-22s %-10s %6s %10s %6s %9s %9s %9s %9s %9s %9s\n", "case", "history", "layers", "memory MiB",
+          "copies", "capt frag", "trail frag", "trail r/f", "trail r/px", "final r/px", "reads/px");
   for (const CaseResult& r : results) {
     const CostModel& m = r.model;
     char history[32];
@@ -111,10 +149,25 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
             m.fragmentsPerOutputPixel(m.capture), m.fragmentsPerOutputPixel(m.trail), m.trail.readsPerFragment,
             m.readsPerOutputPixel(m.trail), m.readsPerOutputPixel(m.final), m.totalReadsPerOutputPixel());
   }
-  appendf(out, "\nmemory: history (w x h x layers x 4 bytes) plus the trail target (w x h x 4) plus the\n"
-               "occupancy and copy mask (per 8 x 8 history tile: one byte per layer, one of scratch, four of mask)\n");
+  appendf(out,
+          "\nmemory: history (w x h x layers x 4 bytes) plus the trail target (w x h x 4) plus the\n"
+          "occupancy and copy mask (per 8 x 8 history tile: one byte per layer, one of scratch, four of mask)\n");
   return out;
 }
+
+namespace {
+
+Json drawsJson(const CaseResult& r) {
+  Json draws = Json::array();
+  for (const CaseResult::Draw& draw : r.draws) {
+    Json entry = {{"label", draw.label}};
+    entry.update(jsonTiming(draw.time));
+    draws.push_back(entry);
+  }
+  return draws;
+}
+
+}  // namespace
 
 std::string formatBenchJson(const RunDescription& run, const std::vector<CaseResult>& results) {
   Json cases = Json::array();
@@ -139,6 +192,11 @@ std::string formatBenchJson(const RunDescription& run, const std::vector<CaseRes
           {"captureFolded", jsonTiming(r.captureFolded)},
           {"trailFolded", jsonTiming(r.trailFolded)},
           {"finalFolded", jsonTiming(r.finalFolded)}}},
+        {"pluginDraws",
+         {{"linkedFrame", jsonTiming(r.timedFrame)}, {"sumOfDraws", jsonTiming(r.drawSum)}, {"draws", drawsJson(r)}}},
+        {"replicaToTimedDraws",
+         jsonRatios(ratioOf(r.capturePass.median, r.timedCapture()), ratioOf(r.trailPass.median, r.timedTrail()),
+                    ratioOf(r.finalPass.median, r.timedFinal()))},
         {"coveredFraction", rounded(r.coveredFraction)},
         {"pluginToCopy", rounded(r.pluginToCopy())},
         {"pluginToFloor", rounded(r.pluginToFloor())},

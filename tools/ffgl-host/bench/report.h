@@ -29,6 +29,24 @@ struct CaseResult {
   TimingSummary captureFolded;
   TimingSummary trailFolded;
   TimingSummary finalFolded;
+  // The same effect linked into the bench and run beside the module: its whole frame
+  // (waited for), each of its draws timed inside that frame (waited for before and
+  // after), and their sum per frame.
+  TimingSummary timedFrame;
+  struct Draw {
+    std::string label;
+    TimingSummary time;
+  };
+  std::vector<Draw> draws;
+  TimingSummary drawSum;
+
+  // Medians of the timed draws whose label starts with `prefix`, added up.
+  double drawMedians(const std::string& prefix) const;
+  // What each replica stands for among the timed draws: the capture with its two
+  // occupancy draws, the copy mask with the trail, and the final variant drawn.
+  double timedCapture() const { return drawMedians("capture") + drawMedians("occupancy"); }
+  double timedTrail() const { return drawMedians("copy mask") + drawMedians("trail"); }
+  double timedFinal() const { return drawMedians("final ("); }
 
   double pluginToCopy() const { return copy.median > 0.0 ? plugin.median / copy.median : 0.0; }
   double pluginToFloor() const { return floorSum.median > 0.0 ? plugin.median / floorSum.median : 0.0; }
