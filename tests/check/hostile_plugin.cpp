@@ -25,6 +25,7 @@
 //   HOSTILE_FLOODS_OUTPUT          10 MB to standard output and error in every frame
 //   HOSTILE_SLOW_FRAMES            8 s a frame, never stuck
 //   HOSTILE_ALLOCATES              1 GB allocated and touched in a frame
+//   HOSTILE_LEAKS_EVERY_FRAME      32 MB allocated, touched and never freed in every frame
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -153,6 +154,11 @@ void onFrame(const Instance& instance) {
   }
 #elif defined(HOSTILE_SLOW_FRAMES)
   std::this_thread::sleep_for(std::chrono::seconds(8));
+#elif defined(HOSTILE_LEAKS_EVERY_FRAME)
+  constexpr std::size_t kBytes = std::size_t(32) << 20;
+  // Volatile, so that the compiler cannot drop an allocation nothing reads.
+  volatile char* leaked = static_cast<char*>(std::malloc(kBytes));
+  for (std::size_t i = 0; leaked && i < kBytes; i += 4096) leaked[i] = 1;
 #elif defined(HOSTILE_ALLOCATES)
   constexpr std::size_t kBytes = std::size_t(1) << 30;
   constexpr std::size_t kPage = 4096;

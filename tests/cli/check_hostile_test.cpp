@@ -92,6 +92,7 @@ const Hostile kHostile[] = {
      1,
      "MB, over the limit of 256 MB (--memory) in code 17 while drawing frame 0",
      40},
+    {"leaks_every_frame", {}, 1, "FAIL  the process kept", 40},
     // Slow but never stuck: cut short in both tiers, never called hung.
     {"slow_frames",
      {"--seconds", "1"},

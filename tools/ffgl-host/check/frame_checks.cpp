@@ -10,6 +10,7 @@
 
 #include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/host_picture.h"
+#include "tools/ffgl-host/check/own_memory.h"
 #include "tools/hosting/frame_record.h"
 #include "tools/hosting/gl_context.h"
 #include "tools/hosting/gl_state.h"
@@ -183,6 +184,28 @@ struct LayerRun {
   std::string problem;
 };
 
+// Growth of the process's memory over a second run of frames, its instance made
+// and deleted, beyond what the run's kept pictures hold, that counts as a leak: a
+// plugin that keeps this much of every run runs a host out of memory within the
+// hour. The first run has warmed the driver's caches, and a driver reuses most of
+// what a deleted instance gave back: a plugin that frees what it allocates stays
+// far below it (this one's grows by about 11 MB at 1920x1080 and 37 MB at
+// 3840x2160, the size of a few frames the driver's heap keeps).
+constexpr std::uint64_t kLeakBytes = 64ull << 20;
+constexpr std::uint64_t kLeakFramesAllowed = 4;
+
+// Empty, or the failure for memory a run kept after its instance was deleted.
+std::string leakAfter(std::uint64_t before, const LayerRun& run, const FrameCheckSize& size) {
+  const std::uint64_t after = ownResidentBytes();
+  const std::uint64_t allowed = kLeakBytes + kLeakFramesAllowed * size.width * size.height * 4;
+  if (before == 0 || after == 0 || after < before + run.pictures.keptBytes + allowed) return {};
+  const std::uint64_t grown = after - before - run.pictures.keptBytes;
+  const std::size_t frames = std::max<std::size_t>(run.pictures.size(), 1);
+  return "the process kept " + std::to_string(grown >> 20) + " MB more after a second run of " +
+         std::to_string(run.pictures.size()) + " frames from the default state, its instance deleted (about " +
+         std::to_string((grown / frames) >> 20) + " MB a frame): a host running the plugin runs out of memory";
+}
+
 // Frames `from` to `to` - 1; `second`, when given, draws each of its frames right
 // after the first layer's.
 void runLayers(const hosting::Host& host, std::uint32_t from, std::uint32_t to, const Layer& first, const Layer* second,
@@ -303,10 +326,14 @@ bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const Time
                                 "deinstantiation succeeded, raised no GL error and handed the state back");
   // Only pictures that come back the same from the same host time can show what a
   // second instance changes: a plugin that reads a clock of its own gives others.
+  const std::uint64_t memoryBeforeRepeat = ownResidentBytes();
   const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report, objectChange);
   if (!repeat || !repeat->problem.empty()) {
     if (repeat) report.add(Outcome::Failure, "a second run from the default GL state: " + repeat->problem);
     return false;
+  }
+  if (const std::string leak = leakAfter(memoryBeforeRepeat, *repeat, size); !leak.empty()) {
+    report.add(Outcome::Failure, leak);
   }
   const std::string unsteady = firstDifference(reference->pictures, repeat->pictures);
   if (!unsteady.empty()) {
