@@ -15,6 +15,7 @@
 #include "tools/ffgl-host/bench/cases.h"
 #include "tools/ffgl-host/bench/cost_model.h"
 #include "tools/ffgl-host/bench/effect_passes.h"
+#include "tools/ffgl-host/bench/finish_draw_timer.h"
 #include "tools/ffgl-host/bench/floors.h"
 #include "tools/ffgl-host/bench/programs.h"
 #include "tools/ffgl-host/bench/report.h"
@@ -108,6 +109,7 @@ double millisecondsOf(Draw draw) {
 struct Samples {
   std::vector<double> plugin, copy, captureFloor, trailFloor, finalFloor, floorSum;
   std::vector<double> capturePass, trailPass, trailFullRead, finalPass;
+  std::vector<double> captureReplicaDraws, trailReplicaDraws, finalReplicaDraws;
   std::vector<double> captureFolded, trailFolded, finalFolded;
   std::vector<double> timedFrame, drawSum;
   // Per label, in the order the draws first came; a label drawn twice in a frame
@@ -171,10 +173,12 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
       BenchFloors::create(programs, result.model, picture->record(), *output, layer, error);
   if (!floors) return false;
   const PassModes modes = passModes(settings, result.model.layouts.front());
+  FinishDrawTimer replicaTimer;  // outlives the passes that point at it
   const std::unique_ptr<EffectPasses> passes = EffectPasses::create(modes, error);
   if (!passes) return false;
   const std::unique_ptr<EffectPasses> folded = EffectPasses::createFolded(modes, error);
   if (!folded) return false;
+  passes->setDrawTimer(&replicaTimer);
 
   std::uint32_t frame = 0;
   std::uint32_t timedFrame = 0;
@@ -204,10 +208,20 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
     time(samples.captureFloor, [&] { floors->drawCaptureFloor(); });
     time(samples.trailFloor, [&] { floors->drawTrailFloor(); });
     time(samples.finalFloor, [&] { floors->drawFinalFloor(); });
+    // A replica's own draws, summed as the effect's draws are.
+    const auto replicaDraws = [&](std::vector<double>& series) {
+      double sum = 0.0;
+      for (const TimedDraw& draw : replicaTimer.collect()) sum += draw.milliseconds;
+      if (keep) series.push_back(sum);
+    };
     time(samples.capturePass, [&] { passes->drawCapture(*floors, settings); });
+    replicaDraws(samples.captureReplicaDraws);
     time(samples.trailPass, [&] { passes->drawTrail(*floors, settings, layout); });
+    replicaDraws(samples.trailReplicaDraws);
     time(samples.trailFullRead, [&] { passes->drawTrailFullRead(*floors, layout); });
+    static_cast<void>(replicaTimer.collect());
     time(samples.finalPass, [&] { passes->drawFinal(*floors, settings, layout); });
+    replicaDraws(samples.finalReplicaDraws);
     time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
     time(samples.trailFolded, [&] { folded->drawTrail(*floors, settings, layout); });
     time(samples.finalFolded, [&] { folded->drawFinal(*floors, settings, layout); });
@@ -232,6 +246,9 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
   result.trailPass = summarizeTimings(samples.trailPass);
   result.trailFullRead = summarizeTimings(samples.trailFullRead);
   result.finalPass = summarizeTimings(samples.finalPass);
+  result.captureReplicaDraws = summarizeTimings(samples.captureReplicaDraws);
+  result.trailReplicaDraws = summarizeTimings(samples.trailReplicaDraws);
+  result.finalReplicaDraws = summarizeTimings(samples.finalReplicaDraws);
   result.captureFolded = summarizeTimings(samples.captureFolded);
   result.trailFolded = summarizeTimings(samples.trailFolded);
   result.finalFolded = summarizeTimings(samples.finalFolded);

@@ -50,6 +50,9 @@ class EffectPasses {
   void drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const;
   void drawFinal(const BenchFloors& scene, const EffectSettings& settings, const FrameLayout& layout) const;
 
+  // Times every draw of the passes as the effect's own draws are timed in its frame.
+  void setDrawTimer(fx::DrawTimer* timer) const { drawState_.setDrawTimer(timer); }
+
  private:
   EffectPasses() = default;
   static std::unique_ptr<EffectPasses> build(const std::string& capture, const std::string& trail,

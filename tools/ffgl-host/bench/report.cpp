@@ -100,15 +100,16 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
     }
   }
   appendf(out,
-          "\nreplicas against the timed draws (medians): the bench's capture pass (with the occupancy draws),\n"
-          "trail pass (with the copy mask) and final pass / the same draws timed inside the plugin's frame\n");
+          "\nreplicas against the timed draws (medians): the draws of the bench's capture pass (with the\n"
+          "occupancy draws), trail pass (with the copy mask) and final pass / the same draws timed inside\n"
+          "the plugin's frame, both timed draw by draw\n");
   appendf(out, "%-32s %9s %9s %6s %9s %9s %6s %9s %9s %6s\n", "case", "capture", "timed", "x", "trail", "timed", "x",
           "final", "timed", "x");
   for (const CaseResult& r : results) {
     appendf(out, "%-32s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", r.benchCase.label.c_str(),
-            r.capturePass.median, r.timedCapture(), ratioOf(r.capturePass.median, r.timedCapture()), r.trailPass.median,
-            r.timedTrail(), ratioOf(r.trailPass.median, r.timedTrail()), r.finalPass.median, r.timedFinal(),
-            ratioOf(r.finalPass.median, r.timedFinal()));
+            r.captureReplicaDraws.median, r.timedCapture(), ratioOf(r.captureReplicaDraws.median, r.timedCapture()),
+            r.trailReplicaDraws.median, r.timedTrail(), ratioOf(r.trailReplicaDraws.median, r.timedTrail()),
+            r.finalReplicaDraws.median, r.timedFinal(), ratioOf(r.finalReplicaDraws.median, r.timedFinal()));
   }
   appendf(out,
           "\ntrail culling: the trail pass, and the trail program before it skipped copies whose source\n"
@@ -189,14 +190,18 @@ std::string formatBenchJson(const RunDescription& run, const std::vector<CaseRes
           {"trailPass", jsonTiming(r.trailPass)},
           {"trailFullRead", jsonTiming(r.trailFullRead)},
           {"finalPass", jsonTiming(r.finalPass)},
+          {"captureReplicaDraws", jsonTiming(r.captureReplicaDraws)},
+          {"trailReplicaDraws", jsonTiming(r.trailReplicaDraws)},
+          {"finalReplicaDraws", jsonTiming(r.finalReplicaDraws)},
           {"captureFolded", jsonTiming(r.captureFolded)},
           {"trailFolded", jsonTiming(r.trailFolded)},
           {"finalFolded", jsonTiming(r.finalFolded)}}},
         {"pluginDraws",
          {{"linkedFrame", jsonTiming(r.timedFrame)}, {"sumOfDraws", jsonTiming(r.drawSum)}, {"draws", drawsJson(r)}}},
         {"replicaToTimedDraws",
-         jsonRatios(ratioOf(r.capturePass.median, r.timedCapture()), ratioOf(r.trailPass.median, r.timedTrail()),
-                    ratioOf(r.finalPass.median, r.timedFinal()))},
+         jsonRatios(ratioOf(r.captureReplicaDraws.median, r.timedCapture()),
+                    ratioOf(r.trailReplicaDraws.median, r.timedTrail()),
+                    ratioOf(r.finalReplicaDraws.median, r.timedFinal()))},
         {"coveredFraction", rounded(r.coveredFraction)},
         {"pluginToCopy", rounded(r.pluginToCopy())},
         {"pluginToFloor", rounded(r.pluginToFloor())},

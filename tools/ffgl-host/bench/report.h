@@ -25,6 +25,12 @@ struct CaseResult {
   TimingSummary trailPass;
   TimingSummary trailFullRead;  // the trail program before it skipped empty source tiles
   TimingSummary finalPass;
+  // Their draws alone, each timed as the effect's own draws are (waited for before
+  // and after): what sets a replica against the effect's draws, with no set-up
+  // between the draws on either side.
+  TimingSummary captureReplicaDraws;
+  TimingSummary trailReplicaDraws;
+  TimingSummary finalReplicaDraws;
   // The same passes with their mode uniforms compiled in as constants.
   TimingSummary captureFolded;
   TimingSummary trailFolded;
