@@ -160,12 +160,8 @@ void Cloneweave::RenderEffect(const fx::FrameContext& frame) {
   copyInputs.layers = layers;
   const CopyTable table = computeCopyTable(values, copyInputs);
 
-  FrontCopy front;
-  front.input = frame.inputTexture;
-  front.maxU = frame.maxU;
-  front.maxV = frame.maxV;
-  front.matte = optionIndex(subjectKeyId);
-  front.covers = frontCopyCovers(finalVariantIndex(optionIndex(frontCopyId)), values.order, front.matte);
+  const FrontCopy front = frontCopyOf(frame.inputTexture, frame.maxU, frame.maxV, optionIndex(frontCopyId),
+                                      values.order, optionIndex(subjectKeyId));
   drawTrail(values, table, drawnCopyCount(sizing.copyCount, history.count()), front);
   drawFinal(frame, values, value(mixId));
 }
@@ -217,13 +213,14 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   const bool cull = occupancy.texture() != 0 && copyMask.draw(drawState, occupancy.texture(), occupancy.width(),
                                                               occupancy.height(), values, table, copies, front);
   drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
-  // Drawn as points, the squares without a copy are left out: they keep this.
-  drawState.clearToTransparent("trail clear");
+  const bool points = cull && trailAsPoints;
+  // Drawn as points, the squares without a copy are left out: they keep this. The
+  // one triangle writes every texel itself.
+  if (points) drawState.clearToTransparent("trail clear");
   trailProgram.use();
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
   trailUniforms.send(values, table, copies, cull);
-  const bool points = cull && trailAsPoints;
   fx::setUniform(trailUniforms.tiles, points ? 1 : 0);
   if (points) {
     drawState.drawTilePoints(trailPoints(occupancy.width(), occupancy.height()), kTrailPointSide, "trail");

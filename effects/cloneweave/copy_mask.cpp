@@ -1,6 +1,7 @@
 #include "effects/cloneweave/copy_mask.h"
 
 #include "effects/cloneweave/copy_mask.glsl.h"
+#include "effects/cloneweave/final_variants.h"
 #include "fx/gl/gl_procs.h"
 #include "fx/gl/uniforms.h"
 
@@ -17,6 +18,16 @@ constexpr int kWholePictureMatte = 5;
 bool frontCopyCovers(int frontVariant, int order, int matte) {
   return frontVariant != kHiddenFrontVariant && order == 0 &&
          (matte == kInputAlphaMatte || matte == kWholePictureMatte);
+}
+
+FrontCopy frontCopyOf(GLuint input, float maxU, float maxV, int frontCopyOption, int order, int matte) {
+  FrontCopy front;
+  front.input = input;
+  front.maxU = maxU;
+  front.maxV = maxV;
+  front.matte = matte;
+  front.covers = frontCopyCovers(finalVariantIndex(frontCopyOption), order, matte);
+  return front;
 }
 
 bool CopyMask::build() {

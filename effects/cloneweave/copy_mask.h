@@ -27,6 +27,10 @@ struct FrontCopy {
 // exactly 1 ("Subject Key" `matte` "Input Alpha (keyed)" or "Whole Picture").
 bool frontCopyCovers(int frontVariant, int order, int matte);
 
+// The front copy of a frame: the input and its used fraction, and the "Front Copy",
+// "Order" and "Subject Key" options as the parameters hold them.
+FrontCopy frontCopyOf(GLuint input, float maxU, float maxV, int frontCopyOption, int order, int matte);
+
 // The culled trail pass is drawn as points, each over a square of this many copy-mask
 // tiles along a side (the trail shader's tiles are occupancy tiles: kOccupancyTile
 // texels); a square with no copy in any of its tiles is not rastered.

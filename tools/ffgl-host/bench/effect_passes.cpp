@@ -121,18 +121,14 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& set
                              const FrameLayout& layout) const {
   bindVertexArray();
   const CostModel& model = scene.model();
-  cloneweave::FrontCopy front;
-  front.input = scene.input();
-  front.maxU = scene.maxU();
-  front.maxV = scene.maxV();
-  front.matte = optionIndex(settings.subjectKey);
-  front.covers = cloneweave::frontCopyCovers(cloneweave::finalVariantIndex(optionIndex(settings.frontCopy)),
-                                             layout.values.order, front.matte);
+  const cloneweave::FrontCopy front =
+      cloneweave::frontCopyOf(scene.input(), scene.maxU(), scene.maxV(), optionIndex(settings.frontCopy),
+                              layout.values.order, optionIndex(settings.subjectKey));
   copyMask_.draw(drawState_, scene.occupancyArray(), cloneweave::occupancyTiles(model.historyWidth),
                  cloneweave::occupancyTiles(model.historyHeight), layout.values, layout.table, layout.drawnCopies,
                  front);
   scene.bindHistoryTarget();
-  drawState_.clearToTransparent("trail clear");
+  if (trailAsPoints_) drawState_.clearToTransparent("trail clear");
   trailProgram_.use();
   bindTexture(1, GL_TEXTURE_2D_ARRAY, copyMask_.texture());
   bindTexture(0, GL_TEXTURE_2D_ARRAY, scene.historyArray());
@@ -141,7 +137,7 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& set
   trailUniforms_.send(layout.values, layout.table, layout.drawnCopies, true);
   fx::setUniform(trailUniforms_.tiles, trailAsPoints_ ? 1 : 0);
   if (!trailAsPoints_) {
-    drawState_.drawFullscreenTriangle();
+    drawState_.drawFullscreenTriangle("trail");
     return;
   }
   drawState_.drawTilePoints(cloneweave::trailPoints(cloneweave::occupancyTiles(model.historyWidth),
