@@ -6,6 +6,7 @@
 
 #include "tools/ffgl-host/check/crash_guard.h"
 #include "tools/ffgl-host/check/isolated_call.h"
+#include "tools/ffgl-host/check/own_process_start_windows.h"
 #include "tools/ffgl-host/check/windows_command_line.h"
 
 namespace ffgl_host {
@@ -100,8 +101,7 @@ IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMillisecon
   PROCESS_INFORMATION child{};
   // The child's crash must end the child, not open an error dialog that waits for a user.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      nullptr, &startup, &child);
+  const BOOL started = startOwnProcess(commandLine, CREATE_NO_WINDOW, startup, child);
   SetErrorMode(oldMode);
   CloseHandle(writeEnd);
   if (!started) {

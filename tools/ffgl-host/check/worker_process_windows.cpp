@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tools/ffgl-host/check/own_process_start_windows.h"
 #include "tools/ffgl-host/check/windows_command_line.h"
 #include "tools/ffgl-host/check/worker_channel.h"
 #include "tools/ffgl-host/check/worker_process.h"
@@ -111,8 +112,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   PROCESS_INFORMATION worker{};
   // The worker's crash must end the worker, not open an error dialog that waits for a user.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  const BOOL created = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &worker);
+  const BOOL created = startOwnProcess(commandLine, CREATE_NO_WINDOW | CREATE_SUSPENDED, startup, worker);
   SetErrorMode(oldMode);
   channel.closeWrite();
   output.closeWrite();
