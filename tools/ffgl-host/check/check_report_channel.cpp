@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "tools/ffgl-host/check/check_report.h"
-#include "tools/ffgl-host/check/worker_channel.h"
+#include "tools/isolation/worker_channel.h"
 
 namespace ffgl_host {
 

@@ -17,7 +17,7 @@
 #include "tools/ffgl-host/check/section_supervisor.h"
 #include "tools/ffgl-host/check/section_worker.h"
 #include "tools/ffgl-host/check/time_budget.h"
-#include "tools/ffgl-host/check/worker_process.h"
+#include "tools/isolation/worker_process.h"
 #include "tools/ffgl-host/verbs.h"
 
 namespace ffgl_host {

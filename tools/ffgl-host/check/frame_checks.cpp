@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/ffgl-host/check/crash_guard.h"
+#include "tools/isolation/crash_guard.h"
 #include "tools/ffgl-host/check/host_picture.h"
-#include "tools/ffgl-host/check/own_memory.h"
+#include "tools/isolation/own_memory.h"
 #include "tools/hosting/frame_record.h"
 #include "tools/hosting/gl_context.h"
 #include "tools/hosting/gl_state.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/ffgl-host/check/crash_guard.h"
+#include "tools/isolation/crash_guard.h"
 #include "tools/hosting/gl_state_fuzzer.h"
 
 namespace ffgl_host {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <optional>
 
-#include "tools/ffgl-host/check/crash_guard.h"
+#include "tools/isolation/crash_guard.h"
 #include "tools/ffgl-host/check/isolated_call.h"
-#include "tools/ffgl-host/check/worker_process.h"
+#include "tools/isolation/worker_process.h"
 
 namespace ffgl_host {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/ffgl-host/check/crash_guard.h"
+#include "tools/isolation/crash_guard.h"
 #include "tools/ffgl-host/check/isolated_call.h"
-#include "tools/ffgl-host/check/own_process_start_windows.h"
-#include "tools/ffgl-host/check/windows_command_line.h"
+#include "tools/isolation/own_process_start_windows.h"
+#include "tools/isolation/windows_command_line.h"
 
 namespace ffgl_host {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "tools/ffgl-host/check/time_budget.h"
-#include "tools/ffgl-host/check/worker_process.h"
+#include "tools/isolation/worker_process.h"
 
 namespace ffgl_host {
 

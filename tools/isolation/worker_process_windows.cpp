@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "tools/ffgl-host/check/own_process_start_windows.h"
-#include "tools/ffgl-host/check/windows_command_line.h"
-#include "tools/ffgl-host/check/worker_channel.h"
-#include "tools/ffgl-host/check/worker_process.h"
+#include "tools/isolation/own_process_start_windows.h"
+#include "tools/isolation/windows_command_line.h"
+#include "tools/isolation/worker_channel.h"
+#include "tools/isolation/worker_process.h"
 
 namespace ffgl_host {
 

@@ -1,4 +1,4 @@
-#include "tools/ffgl-host/check/worker_channel.h"
+#include "tools/isolation/worker_channel.h"
 
 namespace ffgl_host {
 

@@ -2,7 +2,7 @@
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
-#include "tools/ffgl-host/check/own_memory.h"
+#include "tools/isolation/own_memory.h"
 
 namespace ffgl_host {
 

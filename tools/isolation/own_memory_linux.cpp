@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/ffgl-host/check/own_memory.h"
+#include "tools/isolation/own_memory.h"
 
 namespace ffgl_host {
 

@@ -19,8 +19,8 @@
 #include <set>
 #include <sstream>
 
-#include "tools/ffgl-host/check/worker_channel.h"
-#include "tools/ffgl-host/check/worker_process.h"
+#include "tools/isolation/worker_channel.h"
+#include "tools/isolation/worker_process.h"
 
 namespace ffgl_host {
 

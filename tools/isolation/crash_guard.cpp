@@ -1,4 +1,4 @@
-#include "tools/ffgl-host/check/crash_guard.h"
+#include "tools/isolation/crash_guard.h"
 
 #include <utility>
 
