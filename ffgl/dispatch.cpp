@@ -273,9 +273,20 @@ FFMixed globalCall(FFUInt32 code, FFMixed input, FFInstanceID id) {
       return result(FF_SUCCESS);
     }
     case FF_GET_THUMBNAIL: {
+      // Hosts ask twice: with no buffer for the size, then with a buffer of that size.
       auto* query = static_cast<GetThumbnailStruct*>(input.PointerValue);
-      if (query) query->width = query->height = 0;
-      return kFail;
+      if (!query) return kFail;
+      const PluginThumbnail& thumbnail = plugin.thumbnail;
+      if (!thumbnail.rgba) {
+        query->width = query->height = 0;
+        return kFail;
+      }
+      query->width = thumbnail.width;
+      query->height = thumbnail.height;
+      if (query->rgbaPixelBuffer) {
+        std::memcpy(query->rgbaPixelBuffer, thumbnail.rgba, std::size_t{thumbnail.width} * thumbnail.height * 4);
+      }
+      return result(FF_SUCCESS);
     }
     case FF_GET_FILE_PARAMETER_EXTENSION:
       return pointer(nullptr);

@@ -1,6 +1,7 @@
 // What makes this module "Orvan Cloneweave": its information record and factory.
 #include "effects/cloneweave/cloneweave.h"
 #include "ffgl/plugin_registration.h"
+#include "host/thumbnail.pam.h"
 
 namespace ffgl {
 
@@ -22,7 +23,9 @@ const PluginRegistration& registeredPlugin() {
                                "Orvan Cloneweave 1.0 by the Orvan team. Keys the performer out of the input and "
                                "draws a trail of delayed, styled clones behind the live picture.",
                                0, nullptr},
-      makeCloneweave};
+      makeCloneweave,
+      // The performer with its clones in the heat-map look (./orvan thumbnail makes it again).
+      PluginThumbnail{cloneweave::thumbnailWidth, cloneweave::thumbnailHeight, cloneweave::thumbnailRgba}};
   return registration;
 }
 
