@@ -62,13 +62,13 @@ std::unique_ptr<VerbWorker> VerbWorker::become(const std::vector<std::string>& a
     return nullptr;
   }
   worker->words_.assign(arguments.begin() + 3, arguments.end() - 1);
-  worker->threadsBefore_ = unnamedThreads();
   tellStagesTo(sayStage);
   std::set_terminate(onTerminate);
   return worker;
 }
 
-std::unique_ptr<hosting::Host> VerbWorker::openModule(const std::string& path, std::string& error) const {
+std::unique_ptr<hosting::Host> VerbWorker::openModule(const std::string& path, std::string& error) {
+  threadsBefore_ = unnamedThreads();
   const CrashStage stage("loading the module and reading its record and table");
   return hosting::Host::open(path, error, [](ffgl::FFUInt32 code, bool returned) {
     say({returned ? "returned" : "call", std::to_string(code)});

@@ -36,8 +36,9 @@ class VerbWorker {
   BulkEnd& picturesToHost() { return toHost_; }
 
   // Loads, initialises and describes the module as hosting::Host::open does, every
-  // call told to the host from the first one on.
-  std::unique_ptr<hosting::Host> openModule(const std::string& path, std::string& error) const;
+  // call told to the host from the first one on. Threads running now are the
+  // host's: a verb makes its GL context first, as the driver starts threads of its own.
+  std::unique_ptr<hosting::Host> openModule(const std::string& path, std::string& error);
 
   // What the verb prints: `text` to its standard output, a line to its error stream.
   void print(const std::string& text) const;
