@@ -2,8 +2,10 @@
 // `ffgl-host check` is proven to report it and to survive it (its verdict, the
 // call it names, valid JUnit and JSON, no process left behind, the time kept). Apart
 // from its one fault each is a quiet effect: one parameter, frames that leave the
-// host's output as it was, instance ids checked, a slider and an option parameter
-// with two options (so that `sheet` has cells to draw). Built once per fault:
+// host's output as it was, instance ids checked, a slider "Amount", and with
+// HOSTILE_WITH_OPTION set an option parameter "Mode" too (so that `sheet` has cells
+// to draw; check's runs keep the one parameter their time is measured with). Built
+// once per fault:
 //   HOSTILE_EXIT_IN_INFO           exit(0) inside code 0
 //   HOSTILE_CRASH_IN_INFO          a null write inside code 0
 //   HOSTILE_HANGS_IN_CONSTRUCTOR   a library constructor that never returns
@@ -67,13 +69,18 @@ struct Instance {
 const PluginInfoStruct kInfo = {2, 1, {'H', 'S', 'T', 'L'}, "Hostile Effect", FF_EFFECT};
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0,      "Does its host harm", "Test module of ffgl-host check",
                                                 0, nullptr};
-constexpr FFUInt32 kParameters = 2;
-const char* const kParameterNames[kParameters] = {"Amount", "Mode"};
-const float kDefaults[kParameters] = {0.5f, 0.0f};
+constexpr FFUInt32 kMostParameters = 2;
+const char* const kParameterNames[kMostParameters] = {"Amount", "Mode"};
+const float kDefaults[kMostParameters] = {0.5f, 0.0f};
 const char* const kModeNames[] = {"Calm", "Wild"};
 
 constexpr int kMaximumInstances = 8;
 Instance* liveInstances[kMaximumInstances] = {};
+
+FFUInt32 parameterCount() {
+  static const FFUInt32 count = std::getenv("HOSTILE_WITH_OPTION") ? kMostParameters : 1;
+  return count;
+}
 
 Instance* instanceOf(FFInstanceID id) {
   for (Instance* instance : liveInstances) {
@@ -232,7 +239,7 @@ FFResult deinstantiate(Instance* instance) {
 }
 
 FFResult setParameter(Instance* instance, const SetParameterStruct* change) {
-  if (!instance || !change || change->ParameterNumber >= kParameters) return FF_FAIL;
+  if (!instance || !change || change->ParameterNumber >= parameterCount()) return FF_FAIL;
 #if defined(HOSTILE_CRASH_SETTING_SECOND)
   writeThroughNull();
 #endif
@@ -270,28 +277,33 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_GET_FILE_PARAMETER_EXTENSION:
       return mixedPointer(nullptr);
     case FF_GET_NUM_PARAMETERS:
-      return mixedUInt(kParameters);
+      return mixedUInt(parameterCount());
     case FF_GET_PARAMETER_NAME:
-      return mixedPointer(input.UIntValue < kParameters ? kParameterNames[input.UIntValue] : nullptr);
+      return mixedPointer(input.UIntValue < parameterCount() ? kParameterNames[input.UIntValue] : nullptr);
     case FF_GET_PARAMETER_TYPE:
-      return mixedUInt(input.UIntValue == 0 ? FF_TYPE_STANDARD : input.UIntValue == 1 ? FF_TYPE_OPTION : FF_FAIL);
+      if (input.UIntValue >= parameterCount()) return mixedUInt(FF_FAIL);
+      return mixedUInt(input.UIntValue == 0 ? FF_TYPE_STANDARD : FF_TYPE_OPTION);
     case FF_GET_PARAMETER_DEFAULT:
-      return input.UIntValue < kParameters ? mixedFloat(kDefaults[input.UIntValue]) : mixedUInt(FF_FAIL);
+      return input.UIntValue < parameterCount() ? mixedFloat(kDefaults[input.UIntValue]) : mixedUInt(FF_FAIL);
     case FF_GET_NUM_PARAMETER_ELEMENTS:
-      return mixedUInt(input.UIntValue == 1 ? 2 : 0);
+      return mixedUInt(input.UIntValue == 1 && parameterCount() > 1 ? 2 : 0);
     case FF_GET_PARAMETER_ELEMENT_NAME: {
       const auto* query = static_cast<const GetParameterElementNameStruct*>(input.PointerValue);
-      if (!query || query->ParameterNumber != 1 || query->ElementNumber > 1) return mixedPointer(nullptr);
+      if (!query || query->ParameterNumber != 1 || parameterCount() < 2 || query->ElementNumber > 1) {
+        return mixedPointer(nullptr);
+      }
       return mixedPointer(kModeNames[query->ElementNumber]);
     }
     case FF_GET_PARAMETER_ELEMENT_VALUE: {
       const auto* query = static_cast<const GetParameterElementValueStruct*>(input.PointerValue);
-      if (!query || query->ParameterNumber != 1 || query->ElementNumber > 1) return mixedUInt(FF_FAIL);
+      if (!query || query->ParameterNumber != 1 || parameterCount() < 2 || query->ElementNumber > 1) {
+        return mixedUInt(FF_FAIL);
+      }
       return mixedFloat(static_cast<float>(query->ElementNumber));
     }
     case FF_GET_RANGE: {
       auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
-      if (!query || query->parameterNumber >= kParameters) return mixedUInt(FF_FAIL);
+      if (!query || query->parameterNumber >= parameterCount()) return mixedUInt(FF_FAIL);
       query->range = {0.0f, 1.0f};
       return mixedUInt(FF_SUCCESS);
     }
@@ -311,7 +323,7 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_SET_PARAMETER:
       return mixedUInt(setParameter(instance, static_cast<const SetParameterStruct*>(input.PointerValue)));
     case FF_GET_PARAMETER:
-      if (!instance || input.UIntValue >= kParameters) return mixedUInt(FF_FAIL);
+      if (!instance || input.UIntValue >= parameterCount()) return mixedUInt(FF_FAIL);
       return mixedFloat(instance->values[input.UIntValue]);
     case FF_RESIZE:
     case FF_SET_BEATINFO:

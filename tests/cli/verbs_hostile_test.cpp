@@ -108,7 +108,7 @@ TEST_P(VerbsOnHostilePlugins, EndWithTheFaultsCodeAndOneLineAndLeaveNothingRunni
   const std::string module = std::string(ORVAN_CHECK_MODULE_DIR) + "/hostile_" + row.fault + MODULE_SUFFIX;
   const auto started = std::chrono::steady_clock::now();
   const CommandResult result = runCommand(ORVAN_FFGL_HOST, verbArguments(row, module, folder),
-                                          {{kRunMarker, folder.path()}, {"HOSTILE_FAULT_FRAME", kFaultFrame}});
+                                          {{kRunMarker, folder.path()}, {"HOSTILE_FAULT_FRAME", kFaultFrame}, {"HOSTILE_WITH_OPTION", "1"}});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   EXPECT_EQ(result.exitCode, row.exitCode) << result.err;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "tools/ffgl-host/render/clip_placement.h"
@@ -26,6 +25,7 @@
 #include "tools/hosting/gl_context.h"
 #include "tools/isolation/crash_guard.h"
 #include "tools/isolation/picture_pipe.h"
+#include "tools/isolation/pipe_thread.h"
 #include "tools/isolation/plugin_faults.h"
 #include "tools/isolation/verb_supervisor.h"
 #include "tools/isolation/verb_worker.h"
@@ -191,15 +191,15 @@ class FramePump {
       : source_(source), encoder_(encoder), pipes_(pipes), progress_(progress), frames_(frames) {}
 
   void start() {
-    feeder_ = std::thread([this] { feed(); });
-    collector_ = std::thread([this] { collect(); });
+    feeder_ = std::make_unique<PipeThread>([this] { feed(); });
+    collector_ = std::make_unique<PipeThread>([this] { collect(); });
   }
 
   // Once the worker has ended.
   void stop() {
     stop_ = true;
-    feeder_.join();
-    collector_.join();
+    feeder_->join();
+    collector_->join();
   }
 
   std::uint32_t framesFed() const { return fed_; }
@@ -244,7 +244,7 @@ class FramePump {
   std::atomic<std::uint32_t> fed_{0}, encoded_{0};
   std::atomic<bool> sourceEnded_{false};
   std::string encoderError_;
-  std::thread feeder_, collector_;
+  std::unique_ptr<PipeThread> feeder_, collector_;
 };
 
 std::string sizeText(std::uint32_t width, std::uint32_t height) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tools/ffgl-host/shared/ffmpeg/encoder.h"
@@ -21,6 +20,7 @@
 #include "tools/hosting/gl_context.h"
 #include "tools/isolation/crash_guard.h"
 #include "tools/isolation/picture_pipe.h"
+#include "tools/isolation/pipe_thread.h"
 #include "tools/isolation/plugin_faults.h"
 #include "tools/isolation/verb_supervisor.h"
 #include "tools/isolation/verb_worker.h"
@@ -166,7 +166,7 @@ int runSheet(const VerbInput& input) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<SheetCell> cells;
   std::atomic<bool> stop{false};
-  std::thread collector([&] {
+  PipeThread collector([&] {
     Picture picture;
     while (receivePicture(pipes.fromWorker(), picture, &stop)) {
       cells.push_back({picture.label, {picture.width, picture.height, std::move(picture.bytes)}});
