@@ -2,8 +2,12 @@
 // `ffgl-host check` is proven to report it and to survive it (its verdict, the
 // call it names, valid JUnit and JSON, no process left behind, the time kept). Apart
 // from its one fault each is a quiet effect: one parameter, frames that leave the
-// host's output as it was, instance ids checked. Built once per fault:
+// host's output as it was, instance ids checked, a slider "Amount", and with
+// HOSTILE_WITH_OPTION set an option parameter "Mode" too (so that `sheet` has cells
+// to draw; check's runs keep the one parameter their time is measured with). Built
+// once per fault:
 //   HOSTILE_EXIT_IN_INFO           exit(0) inside code 0
+//   HOSTILE_CRASH_IN_INFO          a null write inside code 0
 //   HOSTILE_HANGS_IN_CONSTRUCTOR   a library constructor that never returns
 //   HOSTILE_EXIT_IN_CHILD_CALL     exit(0) inside code 1, which only the calls in a child process make
 //   HOSTILE_EXIT_IN_FRAME          a line printed, then exit(0) inside a frame (ExitProcess on Windows)
@@ -26,12 +30,19 @@
 //   HOSTILE_SLOW_FRAMES            8 s a frame, never stuck
 //   HOSTILE_ALLOCATES              1 GB allocated and touched in a frame
 //   HOSTILE_LEAKS_EVERY_FRAME      32 MB allocated, touched and never freed in every frame
+//   HOSTILE_CRASH_IN_FRAME         a null write inside a frame
+//   HOSTILE_HANGS_IN_FRAME         a frame that never returns (no signal touched)
+//   HOSTILE_THROWS_IN_DEINSTANTIATE  a C++ exception out of code 19
+// A fault in a frame comes at the frame HOSTILE_FAULT_FRAME names (counted from 0
+// in the process), at the first one when it is not set: so that a render's frames
+// before the fault can be seen in its video.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,16 +63,24 @@ using namespace ffgl;
 using namespace check_plugins;
 
 struct Instance {
-  float amount = 0.5f;
+  float values[2] = {0.5f, 0.0f};  // "Amount", "Mode"
 };
 
 const PluginInfoStruct kInfo = {2, 1, {'H', 'S', 'T', 'L'}, "Hostile Effect", FF_EFFECT};
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0,      "Does its host harm", "Test module of ffgl-host check",
                                                 0, nullptr};
-const char kParameterName[] = "Amount";
+constexpr FFUInt32 kMostParameters = 2;
+const char* const kParameterNames[kMostParameters] = {"Amount", "Mode"};
+const float kDefaults[kMostParameters] = {0.5f, 0.0f};
+const char* const kModeNames[] = {"Calm", "Wild"};
 
 constexpr int kMaximumInstances = 8;
 Instance* liveInstances[kMaximumInstances] = {};
+
+FFUInt32 parameterCount() {
+  static const FFUInt32 count = std::getenv("HOSTILE_WITH_OPTION") ? kMostParameters : 1;
+  return count;
+}
 
 Instance* instanceOf(FFInstanceID id) {
   for (Instance* instance : liveInstances) {
@@ -99,7 +118,9 @@ int recurse(int depth) {
 #endif
 
 void onInfo() {
-#if defined(HOSTILE_EXIT_IN_INFO)
+#if defined(HOSTILE_CRASH_IN_INFO)
+  writeThroughNull();
+#elif defined(HOSTILE_EXIT_IN_INFO)
   std::exit(0);
 #elif defined(HOSTILE_FORKS_IN_INFO) && !defined(_WIN32)
   forkSleeper();
@@ -118,9 +139,20 @@ void onInitialise() {
 #endif
 }
 
+int faultFrame() {
+  const char* text = std::getenv("HOSTILE_FAULT_FRAME");
+  return text ? std::atoi(text) : 0;
+}
+
 void onFrame(const Instance& instance) {
   static_cast<void>(instance);
-#if defined(HOSTILE_EXIT_IN_FRAME)
+  static int frame = 0;
+  if (frame++ < faultFrame()) return;
+#if defined(HOSTILE_CRASH_IN_FRAME)
+  writeThroughNull();
+#elif defined(HOSTILE_HANGS_IN_FRAME)
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+#elif defined(HOSTILE_EXIT_IN_FRAME)
   std::printf("leaving its host from a frame\n");
   std::exit(0);
 #elif defined(HOSTILE_QUICK_EXIT_IN_FRAME)
@@ -171,7 +203,9 @@ void onFrame(const Instance& instance) {
 }
 
 void onDeinstantiate() {
-#if defined(HOSTILE_THREAD_AFTER_DEINSTANTIATE)
+#if defined(HOSTILE_THROWS_IN_DEINSTANTIATE)
+  throw std::runtime_error("deinstantiated badly");
+#elif defined(HOSTILE_THREAD_AFTER_DEINSTANTIATE)
   std::thread([] {
     for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }).detach();
@@ -205,11 +239,11 @@ FFResult deinstantiate(Instance* instance) {
 }
 
 FFResult setParameter(Instance* instance, const SetParameterStruct* change) {
-  if (!instance || !change || change->ParameterNumber != 0) return FF_FAIL;
+  if (!instance || !change || change->ParameterNumber >= parameterCount()) return FF_FAIL;
 #if defined(HOSTILE_CRASH_SETTING_SECOND)
   writeThroughNull();
 #endif
-  std::memcpy(&instance->amount, &change->NewParameterValue.UIntValue, sizeof instance->amount);
+  std::memcpy(&instance->values[change->ParameterNumber], &change->NewParameterValue.UIntValue, sizeof(float));
   return FF_SUCCESS;
 }
 
@@ -240,20 +274,36 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
                            ? 1
                            : FF_FALSE);
     case FF_GET_PLUGIN_SHORT_NAME:
-    case FF_GET_PARAMETER_ELEMENT_NAME:
     case FF_GET_FILE_PARAMETER_EXTENSION:
       return mixedPointer(nullptr);
     case FF_GET_NUM_PARAMETERS:
-      return mixedUInt(1);
+      return mixedUInt(parameterCount());
     case FF_GET_PARAMETER_NAME:
-      return mixedPointer(input.UIntValue == 0 ? kParameterName : nullptr);
+      return mixedPointer(input.UIntValue < parameterCount() ? kParameterNames[input.UIntValue] : nullptr);
     case FF_GET_PARAMETER_TYPE:
-      return mixedUInt(input.UIntValue == 0 ? FF_TYPE_STANDARD : FF_FAIL);
+      if (input.UIntValue >= parameterCount()) return mixedUInt(FF_FAIL);
+      return mixedUInt(input.UIntValue == 0 ? FF_TYPE_STANDARD : FF_TYPE_OPTION);
     case FF_GET_PARAMETER_DEFAULT:
-      return input.UIntValue == 0 ? mixedFloat(0.5f) : mixedUInt(FF_FAIL);
+      return input.UIntValue < parameterCount() ? mixedFloat(kDefaults[input.UIntValue]) : mixedUInt(FF_FAIL);
+    case FF_GET_NUM_PARAMETER_ELEMENTS:
+      return mixedUInt(input.UIntValue == 1 && parameterCount() > 1 ? 2 : 0);
+    case FF_GET_PARAMETER_ELEMENT_NAME: {
+      const auto* query = static_cast<const GetParameterElementNameStruct*>(input.PointerValue);
+      if (!query || query->ParameterNumber != 1 || parameterCount() < 2 || query->ElementNumber > 1) {
+        return mixedPointer(nullptr);
+      }
+      return mixedPointer(kModeNames[query->ElementNumber]);
+    }
+    case FF_GET_PARAMETER_ELEMENT_VALUE: {
+      const auto* query = static_cast<const GetParameterElementValueStruct*>(input.PointerValue);
+      if (!query || query->ParameterNumber != 1 || parameterCount() < 2 || query->ElementNumber > 1) {
+        return mixedUInt(FF_FAIL);
+      }
+      return mixedFloat(static_cast<float>(query->ElementNumber));
+    }
     case FF_GET_RANGE: {
       auto* query = static_cast<GetRangeStruct*>(input.PointerValue);
-      if (!query || query->parameterNumber != 0) return mixedUInt(FF_FAIL);
+      if (!query || query->parameterNumber >= parameterCount()) return mixedUInt(FF_FAIL);
       query->range = {0.0f, 1.0f};
       return mixedUInt(FF_SUCCESS);
     }
@@ -273,8 +323,8 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_SET_PARAMETER:
       return mixedUInt(setParameter(instance, static_cast<const SetParameterStruct*>(input.PointerValue)));
     case FF_GET_PARAMETER:
-      if (!instance || input.UIntValue != 0) return mixedUInt(FF_FAIL);
-      return mixedFloat(instance->amount);
+      if (!instance || input.UIntValue >= parameterCount()) return mixedUInt(FF_FAIL);
+      return mixedFloat(instance->values[input.UIntValue]);
     case FF_RESIZE:
     case FF_SET_BEATINFO:
       return mixedUInt(instance ? FF_SUCCESS : FF_FAIL);

@@ -3,14 +3,11 @@
 // workers, so whatever it does the checker ends in its time with its own exit
 // code, a line that names the call and what happened, JUnit and JSON files that
 // say the same, and no process of the module left running.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -111,19 +108,6 @@ void PrintTo(const Hostile& hostile, std::ostream* out) { *out << hostile.fault;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Processes whose environment holds `entry`.
-int processesWith(const std::string& entry) {
-  int count = 0;
-  DIR* proc = opendir("/proc");
-  while (const dirent* process = proc ? readdir(proc) : nullptr) {
-    std::ifstream file(std::string("/proc/") + process->d_name + "/environ", std::ios::binary);
-    const std::string environment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (environment.find(entry + '\0') != std::string::npos) ++count;
-  }
-  if (proc) closedir(proc);
-  return count;
-}
-
 class CheckOnHostilePlugins : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(CheckOnHostilePlugins, ReportsTheFaultAndSurvivesIt) {
@@ -142,7 +126,7 @@ TEST_P(CheckOnHostilePlugins, ReportsTheFaultAndSurvivesIt) {
   EXPECT_EQ(result.exitCode, hostile.exitCode) << result.out << result.err;
   EXPECT_TRUE(has(result.out, hostile.said)) << result.out;
   EXPECT_LT(seconds, hostile.budgetSeconds + 15.0 + kEndingSeconds) << result.out;
-  EXPECT_EQ(processesWith(marker), 0) << "processes of the module left running";
+  EXPECT_EQ(processesWithEnvironment(marker), 0) << "processes of the module left running";
   // The summary is the last line, whatever the module printed.
   const std::string verdict = hostile.exitCode ? "-> FAIL\n" : "-> PASS\n";
   EXPECT_TRUE(result.out.size() >= verdict.size() &&

@@ -1,5 +1,6 @@
 #include "tests/cli/command_run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -81,6 +82,18 @@ TemporaryFolder::~TemporaryFolder() {
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+int processesWithEnvironment(const std::string& entry) {
+  int count = 0;
+  DIR* proc = opendir("/proc");
+  while (const dirent* process = proc ? readdir(proc) : nullptr) {
+    std::ifstream file(std::string("/proc/") + process->d_name + "/environ", std::ios::binary);
+    const std::string environment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (environment.find(entry + '\0') != std::string::npos) ++count;
+  }
+  if (proc) closedir(proc);
+  return count;
 }
 
 }  // namespace cli_testing

@@ -36,4 +36,8 @@ class TemporaryFolder {
 
 std::string readFile(const std::string& path);
 
+// How many running processes have `entry` ("NAME=VALUE") in their environment: a
+// test that gives every process of one run such a variable finds any left behind.
+int processesWithEnvironment(const std::string& entry);
+
 }  // namespace cli_testing

@@ -8,6 +8,7 @@
 
 #include "tools/ffgl-host/executable_path.h"
 #include "tools/ffgl-host/verbs.h"
+#include "tools/isolation/plugin_faults.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ void printUsage(std::FILE* out) {
     const std::string call = std::string(verb.name) + " " + verb.arguments;
     std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), call.c_str(), verb.summary);
   }
-  std::fprintf(out, "\nEvery verb answers --help. The module defaults to %s beside this program.\n",
-               ORVAN_DEFAULT_MODULE);
+  std::fprintf(out, "\nEvery verb answers --help. The module defaults to %s beside this program.\n\n%s",
+               ORVAN_DEFAULT_MODULE, ffgl_host::kPluginFaultsHelp);
 }
 
 }  // namespace

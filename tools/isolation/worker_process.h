@@ -20,6 +20,10 @@ struct WorkerLaunch {
   double hangSeconds = 15.0;       // a worker that says nothing for this long has hung
   double deadlineSeconds = 60.0;   // ended this long after it starts, whatever it does
   std::uint64_t memoryLimitBytes = 0;
+  // Processes the supervisor started itself (a verb's encoder): never the module's,
+  // never counted or ended with its processes. Linux process ids; a Windows job
+  // holds only the worker's own.
+  std::vector<std::int64_t> hostProcesses;
 };
 
 struct WorkerEnd {

@@ -116,38 +116,51 @@ std::vector<pid_t> allProcesses() {
   return pids;
 }
 
-// Running processes of the module once its worker has ended: those still in the
-// worker's group, and the orphans that came back to the checker.
-std::vector<pid_t> leftProcesses(pid_t worker) {
+bool isHostProcess(pid_t pid, const std::vector<std::int64_t>& hostProcesses) {
+  return std::find(hostProcesses.begin(), hostProcesses.end(), pid) != hostProcesses.end();
+}
+
+// Processes of the module once its worker has ended: those still in the worker's
+// group, and the orphans that came back to the checker; `zombies` those of them
+// that have ended and wait to be reaped.
+std::vector<pid_t> leftProcesses(pid_t worker, const std::vector<std::int64_t>& hostProcesses,
+                                 bool zombies = false) {
   std::vector<pid_t> left;
   const pid_t self = getpid();
   for (const pid_t pid : allProcesses()) {
     ProcessStat stat;
-    if (pid == worker || !readStat(pid, stat) || stat.state == 'Z') continue;
+    if (pid == worker || !readStat(pid, stat) || (stat.state == 'Z') != zombies) continue;
+    if (isHostProcess(pid, hostProcesses)) continue;
     if (stat.group == worker || stat.parent == self) left.push_back(pid);
   }
   return left;
 }
 
-void reapChildren() {
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+// The module's ended processes that came back to the checker; never one of the
+// checker's own, which it waits for itself.
+void reapChildren(pid_t worker, const std::vector<std::int64_t>& hostProcesses) {
+  if (hostProcesses.empty()) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    return;
   }
+  for (const pid_t pid : leftProcesses(worker, hostProcesses, true)) waitpid(pid, nullptr, WNOHANG);
 }
 
 // Ends the worker's group and every orphan, round after round, as each killed
 // process hands its own children to the checker; returns how many ran at first.
-int endLeftProcesses(pid_t worker) {
+int endLeftProcesses(pid_t worker, const std::vector<std::int64_t>& hostProcesses) {
   int firstCount = -1;
   for (int round = 0; round < 50; ++round) {
-    const std::vector<pid_t> left = leftProcesses(worker);
+    const std::vector<pid_t> left = leftProcesses(worker, hostProcesses);
     if (firstCount < 0) firstCount = static_cast<int>(left.size());
     kill(-worker, SIGKILL);
     for (const pid_t pid : left) kill(pid, SIGKILL);
-    reapChildren();
+    reapChildren(worker, hostProcesses);
     if (left.empty()) break;
     usleep(10000);
   }
-  reapChildren();
+  reapChildren(worker, hostProcesses);
   return firstCount;
 }
 
@@ -218,9 +231,9 @@ bool readAvailable(int descriptor, Sink sink) {
 
 // What the checker does with a signal from outside: ends the worker and every
 // process of the module, then itself by that signal, as it would have ended.
-[[noreturn]] void endByOutsideSignal(int number, pid_t worker) {
+[[noreturn]] void endByOutsideSignal(int number, pid_t worker, const std::vector<std::int64_t>& hostProcesses) {
   kill(-worker, SIGKILL);
-  endLeftProcesses(worker);
+  endLeftProcesses(worker, hostProcesses);
   signal(number, SIG_DFL);
   raise(number);
   _exit(128 + number);
@@ -291,7 +304,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       if (signal.sender > 0 && belongsToWorker(signal.sender, worker)) {
         onMessage({"signal", signalName(signal.number)});
       } else {
-        endByOutsideSignal(signal.number, worker);
+        endByOutsideSignal(signal.number, worker, launch.hostProcesses);
       }
     }
   };
@@ -351,7 +364,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   // Signals sent by the module's processes up to their end are theirs, told while
   // the senders can still be looked up.
   handleSignals();
-  end.processesLeft = endLeftProcesses(worker);
+  end.processesLeft = endLeftProcesses(worker, launch.hostProcesses);
   supervisedWorker = 0;
   return end;
 }

@@ -27,6 +27,10 @@
 #include "tools/hosting/gl_context.h"
 #include "tools/hosting/host_session.h"
 #include "tools/hosting/input_texture.h"
+#include "tools/isolation/crash_guard.h"
+#include "tools/isolation/plugin_faults.h"
+#include "tools/isolation/verb_supervisor.h"
+#include "tools/isolation/verb_worker.h"
 
 namespace ffgl_host {
 
@@ -42,7 +46,9 @@ constexpr const char* kUsage =
     "  --frames N   timed frames per case (default 20)\n"
     "  --warmup N   untimed frames first, at least 2 so the trail is drawn (default 4)\n"
     "  --only TEXT  only the cases whose label contains TEXT\n"
-    "The frame step is ORVAN_FIXED_DT, 0.04 s when unset: a capture every frame.\n";
+    "The frame step is ORVAN_FIXED_DT, 0.04 s when unset: a capture every frame.\n"
+    "The frames are timed inside the worker process the plugin runs in.\n"
+    "Exit codes: 0 timed, 1 a case failed, 2 bad arguments.\n";
 // Above the 1/30 s capture period, so every frame captures and all frames cost alike.
 constexpr const char* kDefaultFrameStep = "0.04";
 constexpr float kBeatsPerMinute = 120.0f;
@@ -86,11 +92,6 @@ bool parseOptions(const VerbInput& input, BenchOptions& options) {
   if (positional.size() > 1) return false;
   options.modulePath = positional.empty() ? input.defaultModule : positional[0];
   return true;
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "ffgl-host bench: %s\n", message.c_str());
-  return kExitFailure;
 }
 
 const char* glText(GLenum name) {
@@ -266,31 +267,23 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
   return true;
 }
 
-}  // namespace
-
-int runBench(const VerbInput& input) {
-  if (asksForHelp(input.arguments)) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
+// In the worker: the whole bench, timed here as before, its report handed to the host.
+int serveBench(const VerbInput& input) {
+  const std::unique_ptr<VerbWorker> worker = VerbWorker::become(input.arguments);
   BenchOptions options;
-  if (!parseOptions(input, options)) {
-    std::fprintf(stderr, "%s", kUsage);
-    return kExitUsage;
-  }
-  // Set before the plugin's first frame: it reads the step once per process.
-  if (!std::getenv("ORVAN_FIXED_DT")) setEnvironmentVariable("ORVAN_FIXED_DT", kDefaultFrameStep);
+  if (!worker || !parseOptions({worker->words(), input.defaultModule}, options)) return kExitUsage;
+  const auto fail = [&worker](const std::string& message) { worker->fail(kExitFailure, message); };
   const float frameStep = static_cast<float>(std::atof(std::getenv("ORVAN_FIXED_DT")));
-  if (!(frameStep > 0.0f)) return fail("ORVAN_FIXED_DT must be a frame step above 0 seconds");
 
   std::string error;
-  const std::unique_ptr<hosting::Host> session = hosting::Host::open(options.modulePath, error);
-  if (!session) return fail(error);
-  // Declared before every GL object below, so that it outlives them all.
+  // Made before the module is loaded (the driver's threads are not the plugin's),
+  // and before every GL object below, so that it outlives them all.
   const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
-  if (!context) return fail(error);
-  const std::unique_ptr<BenchPrograms> programs = BenchPrograms::create(error);
-  if (!programs) return fail(error);
+  if (!context) fail(error);
+  std::unique_ptr<hosting::Host> session = worker->openModule(options.modulePath, error);
+  if (!session) fail(error);
+  std::unique_ptr<BenchPrograms> programs = BenchPrograms::create(error);
+  if (!programs) fail(error);
 
   RunDescription run;
   run.renderer = std::string(glText(GL_VERSION)) + " | " + glText(GL_RENDERER);
@@ -300,15 +293,44 @@ int runBench(const VerbInput& input) {
   std::vector<CaseResult> results;
   for (const BenchCase& benchCase : benchCases()) {
     if (benchCase.label.find(options.only) == std::string::npos) continue;
-    std::fprintf(stderr, "bench: %s\n", benchCase.label.c_str());
+    worker->warn("bench: " + benchCase.label);
+    const CrashStage stage("timing the case \"" + benchCase.label + "\"");
     CaseResult result;
-    if (!runCase(*session, *programs, options, frameStep, benchCase, result, error)) return fail(error);
+    if (!runCase(*session, *programs, options, frameStep, benchCase, result, error)) fail(error);
     results.push_back(result);
   }
-  if (results.empty()) return fail("no case matches \"" + options.only + "\"");
-  const std::string report = options.json ? formatBenchJson(run, results) : formatBenchTable(run, results);
-  std::fwrite(report.data(), 1, report.size(), stdout);
-  return kExitOk;
+  if (results.empty()) fail("no case matches \"" + options.only + "\"");
+  worker->print(options.json ? formatBenchJson(run, results) : formatBenchTable(run, results));
+  programs.reset();
+  std::shared_ptr<hosting::PluginModule> module = session->module();
+  session.reset();
+  worker->finish(std::move(module));
+}
+
+}  // namespace
+
+int runBench(const VerbInput& input) {
+  if (isVerbWorker(input.arguments)) return serveBench(input);
+  if (asksForHelp(input.arguments)) {
+    std::printf("%s\n%s", kUsage, kPluginFaultsHelp);
+    return kExitOk;
+  }
+  BenchOptions options;
+  if (!parseOptions(input, options)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return kExitUsage;
+  }
+  // Set before the plugin's first frame, in the worker it runs in: it reads the
+  // step once per process.
+  if (!std::getenv("ORVAN_FIXED_DT")) setEnvironmentVariable("ORVAN_FIXED_DT", kDefaultFrameStep);
+  if (!(std::atof(std::getenv("ORVAN_FIXED_DT")) > 0.0)) {
+    std::fprintf(stderr, "ffgl-host bench: ORVAN_FIXED_DT must be a frame step above 0 seconds\n");
+    return kExitFailure;
+  }
+  VerbWorkerLaunch launch;
+  launch.verb = "bench";
+  launch.words = input.arguments;
+  return finishVerb("bench", runVerbWorker(launch));
 }
 
 }  // namespace ffgl_host

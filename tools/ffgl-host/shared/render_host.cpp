@@ -12,11 +12,10 @@ constexpr const char* kNothingDrawnAfter = "; its frames cannot be read back, so
 
 }  // namespace
 
-std::unique_ptr<RenderHost> RenderHost::open(const std::string& modulePath, RenderFailure& failure) {
-  std::string error;
-  std::unique_ptr<hosting::Host> session = hosting::Host::open(modulePath, error);
+std::unique_ptr<RenderHost> RenderHost::adopt(std::unique_ptr<hosting::Host> session, const std::string& modulePath,
+                                              const std::string& loadError, RenderFailure& failure) {
   if (!session) {
-    failure = {kExitNotAPlugin, error};
+    failure = {kExitNotAPlugin, loadError};
     return nullptr;
   }
   const hosting::PluginMetadata& metadata = session->metadata();
@@ -30,9 +29,6 @@ std::unique_ptr<RenderHost> RenderHost::open(const std::string& modulePath, Rend
                                     " inputs; render and sheet hand an effect one"};
     return nullptr;
   }
-  for (const std::string& note : hosting::unansweredRangeNotes(metadata)) {
-    std::fprintf(stderr, "ffgl-host: note: %s\n", note.c_str());
-  }
   return std::make_unique<RenderHost>(std::move(session));
 }
 
@@ -41,13 +37,11 @@ RenderHost::RenderHost(std::unique_ptr<hosting::Host> session) : session_(std::m
 RenderHost::~RenderHost() {
   input_.reset();
   output_.reset();
-  context_.reset();
 }
 
 bool RenderHost::startGl(std::uint32_t width, std::uint32_t height, RenderFailure& failure) {
   std::string error;
-  context_ = hosting::createHeadlessContext(error);
-  if (context_) output_ = hosting::HostFramebuffer::create(width, height, error);
+  output_ = hosting::HostFramebuffer::create(width, height, error);
   if (output_) input_ = hosting::InputTexture::create(hosting::Image::filled(width, height, {0, 0, 0, 0}), 0, 0, error);
   if (!input_) {
     failure = {kExitFailure, error};

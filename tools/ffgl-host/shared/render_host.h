@@ -1,6 +1,6 @@
-// The host side of a render: one FFGL 2.x effect module, a headless GL context, the
-// host's output framebuffer and input texture at the render size, and the calls a
-// video host makes for each frame.
+// The host side of a render, in the verb's worker process: one FFGL 2.x effect
+// module, the host's output framebuffer and input texture at the render size on
+// the worker's GL context, and the calls a video host makes for each frame.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +17,21 @@ namespace ffgl_host {
 
 class RenderHost {
  public:
-  // Loads and describes the module and checks that it is an effect that takes one
-  // input. No GL yet, so a wrong module is reported quickly.
-  static std::unique_ptr<RenderHost> open(const std::string& modulePath, RenderFailure& failure);
+  // Checks that the module loaded (`session`, null with `loadError` when it did
+  // not) is an effect that takes one input.
+  static std::unique_ptr<RenderHost> adopt(std::unique_ptr<hosting::Host> session, const std::string& modulePath,
+                                           const std::string& loadError, RenderFailure& failure);
 
   explicit RenderHost(std::unique_ptr<hosting::Host> session);
   RenderHost(const RenderHost&) = delete;
   RenderHost& operator=(const RenderHost&) = delete;
-  // The GL objects go first, while the context is still there; the module last.
+  // The GL objects go first; the module last.
   ~RenderHost();
 
   const hosting::PluginMetadata& metadata() const { return session_->metadata(); }
+  const std::shared_ptr<hosting::PluginModule>& module() const { return session_->module(); }
 
-  // Creates the context, the output framebuffer and the input texture.
+  // Creates the output framebuffer and the input texture on the current context.
   bool startGl(std::uint32_t width, std::uint32_t height, RenderFailure& failure);
 
   // FF_INSTANTIATE_GL at the render size. The instance must be gone before this
@@ -43,7 +45,6 @@ class RenderHost {
 
  private:
   std::unique_ptr<hosting::Host> session_;
-  std::unique_ptr<hosting::GlContext> context_;
   std::unique_ptr<hosting::HostFramebuffer> output_;
   std::unique_ptr<hosting::InputTexture> input_;
   std::uint32_t width_ = 0, height_ = 0;

@@ -5,6 +5,7 @@
 // the Linux module and the Windows DLL) can be compared pixel by pixel.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@
 #include "tools/hosting/host_session.h"
 #include "tools/hosting/input_texture.h"
 #include "tools/hosting/transport.h"
+#include "tools/isolation/crash_guard.h"
+#include "tools/isolation/plugin_faults.h"
+#include "tools/isolation/verb_supervisor.h"
+#include "tools/isolation/verb_worker.h"
 
 namespace ffgl_host {
 
@@ -33,7 +38,8 @@ constexpr const char* kUsage =
     "  --input-out FILE.pam  where its input picture goes, if anywhere\n"
     "  --frames N            frames to run (default 30)\n"
     "  --size WxH            the frame size (default 160x90)\n"
-    "  --set NAME=VALUE      a parameter, as for render; repeatable\n";
+    "  --set NAME=VALUE      a parameter, as for render; repeatable\n"
+    "Exit codes: 0 written, 1 a frame failed or left the GL state changed, 2 bad arguments.\n";
 constexpr double kFramesPerSecond = 30.0;
 constexpr float kBeatsPerMinute = 120.0f;
 
@@ -87,9 +93,10 @@ bool parseOptions(const VerbInput& input, SnapshotOptions& options) {
   return true;
 }
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "ffgl-host snapshot: %s\n", message.c_str());
-  return kExitFailure;
+std::string absolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return path.empty() || error ? path : absolute.string();
 }
 
 const char* glText(GLenum name) {
@@ -97,11 +104,108 @@ const char* glText(GLenum name) {
   return text ? text : "?";
 }
 
+// In the worker: the whole run, the module loaded here and nowhere else.
+int serveSnapshot(const VerbInput& input) {
+  const std::unique_ptr<VerbWorker> worker = VerbWorker::become(input.arguments);
+  SnapshotOptions options;
+  if (!worker || !parseOptions({worker->words(), input.defaultModule}, options)) return kExitUsage;
+  // Fixed before the module runs: it may change the working directory.
+  options.outputPath = absolutePath(options.outputPath);
+  options.inputPath = absolutePath(options.inputPath);
+  const auto fail = [&worker](const std::string& message) { worker->fail(kExitFailure, message); };
+
+  std::string error;
+  // Made before the module is loaded (the driver's threads are not the plugin's),
+  // and left to the worker's end after every GL object below.
+  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
+  if (!context) fail(error);
+  std::unique_ptr<hosting::Host> session = worker->openModule(options.modulePath, error);
+  if (!session) fail(error);
+  std::vector<ParameterAssignment> assignments;
+  for (const std::string& text : options.assignments) {
+    ParameterAssignment assignment;
+    if (!parseParameterAssignment(text, session->metadata().parameters, assignment, error)) fail(error);
+    assignments.push_back(assignment);
+  }
+
+  worker->print(std::string("GL ") + glText(GL_VERSION) + " | " + glText(GL_RENDERER) + "\n");
+
+  std::unique_ptr<hosting::PluginInstance> instance;
+  {
+    const CrashStage stage("instantiating (code 18)");
+    const hosting::ContextWatch instantiating;
+    instance = session->instantiate(options.width, options.height, error);
+    if (const std::string change = instantiating.afterCall(); !change.empty()) {
+      fail("instantiating (code 18), the plugin " + change + "; no frame of it can be read back");
+    }
+  }
+  if (!instance) fail(error);
+  {
+    const CrashStage stage("setting the instance's parameters");
+    for (const ParameterAssignment& assignment : assignments) {
+      if (instance->setFloat(assignment.index, assignment.value) != ffgl::FF_SUCCESS) {
+        fail("the plugin refused parameter " + std::to_string(assignment.index));
+      }
+      const std::string& name = session->metadata().parameters[assignment.index].name;
+      worker->print(name + " = " + instance->display(assignment.index).value_or("?") + "\n");
+    }
+  }
+
+  const std::unique_ptr<hosting::HostFramebuffer> output =
+      hosting::HostFramebuffer::create(options.width, options.height, error);
+  if (!output) fail(error);
+  const std::unique_ptr<hosting::InputTexture> picture =
+      hosting::InputTexture::create(syntheticSubjectFrame(options.width, options.height, 0), 0, 0, error);
+  if (!picture) fail(error);
+
+  hosting::Image scene;
+  for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
+    const CrashStage stage("drawing frame " + std::to_string(frame));
+    scene = syntheticSubjectFrame(options.width, options.height, frame);
+    if (!picture->upload(scene)) fail("cannot upload frame " + std::to_string(frame));
+    output->bind();
+    const hosting::GlStateSnapshot before = hosting::captureGlState();
+    const hosting::Transport transport = hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute);
+    const hosting::ContextWatch drawing;
+    const ffgl::FFResult result = session->renderFrame(*instance, picture->record(), *output, transport);
+    if (const std::string change = drawing.afterCall(); !change.empty()) {
+      fail("frame " + std::to_string(frame) + ": the plugin " + change + "; its frame cannot be read back");
+    }
+    if (result != ffgl::FF_SUCCESS) fail("frame " + std::to_string(frame) + " failed");
+    const hosting::GlStateSnapshot after = hosting::captureGlState();
+    if (after != before) {
+      fail("frame " + std::to_string(frame) + " left GL state changed:\n" + hosting::describeDifferences(before, after));
+    }
+  }
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "%u frames at %ux%u: every frame succeeded and restored the GL state\n",
+                options.frames, options.width, options.height);
+  worker->print(summary);
+
+  if (!writePam(options.outputPath, output->read(), error)) fail(error);
+  worker->print("last frame written to " + options.outputPath + "\n");
+  if (!options.inputPath.empty()) {
+    if (!writePam(options.inputPath, scene, error)) fail(error);
+    worker->print("its input written to " + options.inputPath + "\n");
+  }
+
+  {
+    const CrashStage stage("deinstantiating (code 19)");
+    if (instance->deinstantiate() != ffgl::FF_SUCCESS) fail("the plugin refused to deinstantiate");
+  }
+  worker->print("instance released\n");
+  instance.reset();
+  std::shared_ptr<hosting::PluginModule> module = session->module();
+  session.reset();
+  worker->finish(std::move(module));
+}
+
 }  // namespace
 
 int runSnapshot(const VerbInput& input) {
+  if (isVerbWorker(input.arguments)) return serveSnapshot(input);
   if (asksForHelp(input.arguments)) {
-    std::fputs(kUsage, stdout);
+    std::printf("%s\n%s", kUsage, kPluginFaultsHelp);
     return kExitOk;
   }
   SnapshotOptions options;
@@ -109,76 +213,10 @@ int runSnapshot(const VerbInput& input) {
     std::fprintf(stderr, "%s", kUsage);
     return kExitUsage;
   }
-  std::string error;
-  const std::unique_ptr<hosting::Host> session = hosting::Host::open(options.modulePath, error);
-  if (!session) return fail(error);
-  std::vector<ParameterAssignment> assignments;
-  for (const std::string& text : options.assignments) {
-    ParameterAssignment assignment;
-    if (!parseParameterAssignment(text, session->metadata().parameters, assignment, error)) return fail(error);
-    assignments.push_back(assignment);
-  }
-
-  // Declared first so that it outlives, and is current for, every GL object below.
-  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
-  if (!context) return fail(error);
-  std::printf("GL %s | %s\n", glText(GL_VERSION), glText(GL_RENDERER));
-
-  const hosting::ContextWatch instantiating;
-  std::unique_ptr<hosting::PluginInstance> instance = session->instantiate(options.width, options.height, error);
-  if (const std::string change = instantiating.afterCall(); !change.empty()) {
-    return fail("instantiating (code 18), the plugin " + change + "; no frame of it can be read back");
-  }
-  if (!instance) return fail(error);
-  for (const ParameterAssignment& assignment : assignments) {
-    if (instance->setFloat(assignment.index, assignment.value) != ffgl::FF_SUCCESS) {
-      return fail("the plugin refused parameter " + std::to_string(assignment.index));
-    }
-    const std::string& name = session->metadata().parameters[assignment.index].name;
-    std::printf("%s = %s\n", name.c_str(), instance->display(assignment.index).value_or("?").c_str());
-  }
-
-  const std::unique_ptr<hosting::HostFramebuffer> output =
-      hosting::HostFramebuffer::create(options.width, options.height, error);
-  if (!output) return fail(error);
-  const std::unique_ptr<hosting::InputTexture> picture =
-      hosting::InputTexture::create(syntheticSubjectFrame(options.width, options.height, 0), 0, 0, error);
-  if (!picture) return fail(error);
-
-  hosting::Image scene;
-  for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
-    scene = syntheticSubjectFrame(options.width, options.height, frame);
-    if (!picture->upload(scene)) {
-      return fail("cannot upload frame " + std::to_string(frame));
-    }
-    output->bind();
-    const hosting::GlStateSnapshot before = hosting::captureGlState();
-    const hosting::Transport transport = hosting::transportAtFrame(frame, kFramesPerSecond, kBeatsPerMinute);
-    const hosting::ContextWatch drawing;
-    const ffgl::FFResult result = session->renderFrame(*instance, picture->record(), *output, transport);
-    if (const std::string change = drawing.afterCall(); !change.empty()) {
-      return fail("frame " + std::to_string(frame) + ": the plugin " + change + "; its frame cannot be read back");
-    }
-    if (result != ffgl::FF_SUCCESS) return fail("frame " + std::to_string(frame) + " failed");
-    const hosting::GlStateSnapshot after = hosting::captureGlState();
-    if (after != before) {
-      return fail("frame " + std::to_string(frame) + " left GL state changed:\n" +
-                  hosting::describeDifferences(before, after));
-    }
-  }
-  std::printf("%u frames at %ux%u: every frame succeeded and restored the GL state\n", options.frames, options.width,
-              options.height);
-
-  if (!writePam(options.outputPath, output->read(), error)) return fail(error);
-  std::printf("last frame written to %s\n", options.outputPath.c_str());
-  if (!options.inputPath.empty()) {
-    if (!writePam(options.inputPath, scene, error)) return fail(error);
-    std::printf("its input written to %s\n", options.inputPath.c_str());
-  }
-
-  if (instance->deinstantiate() != ffgl::FF_SUCCESS) return fail("the plugin refused to deinstantiate");
-  std::printf("instance released\n");
-  return kExitOk;
+  VerbWorkerLaunch launch;
+  launch.verb = "snapshot";
+  launch.words = input.arguments;
+  return finishVerb("snapshot", runVerbWorker(launch));
 }
 
 }  // namespace ffgl_host
