@@ -1,7 +1,8 @@
 // The thumbnail the module carries (host/thumbnail.pam) is the plugin's own picture
 // of today: made again through the built plugin by the command that made it, it
 // comes out as the file holds it. A change to the effect's look that leaves the
-// thumbnail behind fails here until `./orvan thumbnail` has been run.
+// thumbnail behind fails here until `./orvan thumbnail` has been run. And `ffgl-host
+// info` shows an author the thumbnail as a host receives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,31 @@ TEST(ThumbnailFile, IsWhatThePluginDrawsToday) {
                                          static_cast<unsigned char>(keptPixels[i])));
   }
   EXPECT_LE(largest, 3) << "host/thumbnail.pam is out of date: ./orvan thumbnail makes it again";
+}
+
+TEST(ThumbnailFile, InfoShowsItsSizeAndWritesItAsAHostReceivesIt) {
+  const TemporaryFolder folder;
+  const CommandResult info =
+      runCommand(ORVAN_FFGL_HOST, {"info", "--thumbnail", folder.file("thumbnail.png"), ORVAN_MODULE_PATH});
+  ASSERT_EQ(info.exitCode, 0) << info.out << info.err;
+  EXPECT_NE(info.out.find("\n  thumbnail    160x90\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("thumbnail (160x90) written to " + folder.file("thumbnail.png")), std::string::npos);
+  // The PNG back as raw RGBA, top row first: the bytes the plugin handed over.
+  const CommandResult decoded = runCommand("ffmpeg", {"-v", "error", "-i", folder.file("thumbnail.png"), "-f",
+                                                      "rawvideo", "-pix_fmt", "rgba", folder.file("thumbnail.rgba")});
+  ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+  EXPECT_TRUE(readFile(folder.file("thumbnail.rgba")) == pamPixels(readFile(ORVAN_SOURCE_DIR "/host/thumbnail.pam")));
+}
+
+TEST(ThumbnailFile, InfoSaysWhenAPluginHasNone) {
+  const std::string minimal = ORVAN_CHECK_MODULE_DIR "/minimal_effect" MODULE_SUFFIX;
+  const CommandResult info = runCommand(ORVAN_FFGL_HOST, {"info", minimal});
+  ASSERT_EQ(info.exitCode, 0) << info.out << info.err;
+  EXPECT_NE(info.out.find("\n  thumbnail    none\n"), std::string::npos) << info.out;
+  const TemporaryFolder folder;
+  const CommandResult write = runCommand(ORVAN_FFGL_HOST, {"info", "--thumbnail", folder.file("none.png"), minimal});
+  EXPECT_EQ(write.exitCode, 1);
+  EXPECT_NE(write.err.find("--thumbnail: the plugin has no thumbnail to write (none)"), std::string::npos) << write.err;
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 #include <string>
 
 #include "tools/hosting/plugin_metadata.h"
+#include "tools/hosting/plugin_thumbnail.h"
 
 namespace ffgl_host {
 
-std::string formatMetadataReport(const std::string& modulePath, const hosting::PluginMetadata& metadata);
+// "160x90", "none", or the size with what is wrong with the picture.
+std::string thumbnailText(const hosting::ThumbnailAnswer& thumbnail);
+
+std::string formatMetadataReport(const std::string& modulePath, const hosting::PluginMetadata& metadata,
+                                 const hosting::ThumbnailAnswer& thumbnail);
 
 }  // namespace ffgl_host

@@ -75,6 +75,12 @@ std::vector<std::string> encoderArguments(OutputKind kind, const std::string& pa
   return arguments;
 }
 
+std::vector<std::string> rgbaPngArguments(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  return {"ffmpeg", "-nostdin",   "-hide_banner", "-loglevel", "error", "-f",     "rawvideo", "-pix_fmt", "rgba",
+          "-video_size", size, "-i", "pipe:0", "-frames:v", "1", "-update", "1", "-y", path};
+}
+
 bool isSequencePattern(const std::string& input) {
   std::error_code ignored;
   return input.find('%') != std::string::npos && !std::filesystem::exists(input, ignored);

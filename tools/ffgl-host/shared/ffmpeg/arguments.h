@@ -19,6 +19,10 @@ bool outputKindOf(const std::string& path, OutputKind& kind, std::string& error)
 std::vector<std::string> encoderArguments(OutputKind kind, const std::string& path, std::uint32_t width,
                                           std::uint32_t height, double framesPerSecond);
 
+// Writes one straight-alpha RGBA picture of width x height, read from standard
+// input, into the PNG file `path`, its alpha kept.
+std::vector<std::string> rgbaPngArguments(const std::string& path, std::uint32_t width, std::uint32_t height);
+
 // True for an image sequence pattern, which names no single file.
 bool isSequencePattern(const std::string& input);
 

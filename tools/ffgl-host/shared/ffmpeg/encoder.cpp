@@ -57,4 +57,16 @@ bool writePng(const std::string& path, const VideoFrame& picture, std::string& e
   return encoder->finish(error);
 }
 
+bool writeRgbaPng(const std::string& path, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+                  std::string& error) {
+  std::unique_ptr<FfmpegProcess> process =
+      FfmpegProcess::start(rgbaPngArguments(path, width, height), FfmpegProcess::Pipe::ToItsInput, error);
+  if (!process) return false;
+  const bool written = process->write(rgba, std::size_t{width} * height * 4);
+  const int status = process->finish();
+  if (written && status == 0) return true;
+  error = status == 127 ? "ffmpeg could not be started" : "ffmpeg failed to write " + path;
+  return false;
+}
+
 }  // namespace ffgl_host

@@ -34,5 +34,8 @@ class FfmpegEncoder {
 
 // One picture as a PNG file, through ffmpeg.
 bool writePng(const std::string& path, const VideoFrame& picture, std::string& error);
+// One straight-alpha RGBA picture, top row first, as a PNG file with its alpha.
+bool writeRgbaPng(const std::string& path, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+                  std::string& error);
 
 }  // namespace ffgl_host
