@@ -24,6 +24,18 @@ uniform vec2 uTexel;
 uniform float uTime;
 uniform int uOldestFront;
 
+// The look this program draws. The effect builds one program per look with LOOK
+// defined: llvmpipe runs every look of lookColor on a uniform, masked, for every
+// copy of every fragment, which cost the trail pass more than a third of its time.
+// Without LOOK the program reads "uLook", as any other caller of it may need.
+int drawnLook() {
+#ifdef LOOK
+    return LOOK;
+#else
+    return uLook;
+#endif
+}
+
 const int kMaxCopies = 32;
 const int kLookGlowOutline = 7;
 const int kBlurTaps = 4;
@@ -95,8 +107,8 @@ vec2 tapDirection(int tap, int blurTaps) {
 vec4 shadeCopy(int k, vec4 h, vec2 outline) {
     vec3 rgb = h.rgb / h.a;
     float a = h.a;
-    if (uLook == kLookGlowOutline) a = clamp(length(outline) * 2.5, 0.0, 1.0);
-    vec3 col = lookColor(uLook, rgb, copyAge(k), float(k + 1), uTime, uTint);
+    if (drawnLook() == kLookGlowOutline) a = clamp(length(outline) * 2.5, 0.0, 1.0);
+    vec3 col = lookColor(drawnLook(), rgb, copyAge(k), float(k + 1), uTime, uTint);
     a *= uAlpha[k];
     return vec4(clamp(col, 0.0, 1.0) * a, a);
 }
@@ -122,7 +134,7 @@ vec4 compositeCopies(bool turnGiven, bool cull) {
     uint pending = candidateCopies(clamp(uCopies, 0, kMaxCopies), cull);
     vec4 o = vec4(0.0);
     if (pending == 0u) return o;
-    int outlineTaps = uLook == kLookGlowOutline ? kOutlineTaps : 0;
+    int outlineTaps = drawnLook() == kLookGlowOutline ? kOutlineTaps : 0;
     for (;;) {
         int k = nextCopy(pending);
         pending &= ~(1u << uint(k));

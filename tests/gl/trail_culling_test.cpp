@@ -112,23 +112,29 @@ class TrailCullingTest : public gl_test::GlTest {
     // With the effect's own vertex stage, which draws the full triangle unless told
     // to draw tiles.
     program_->build(source.c_str(), "cloneweave_trail", cloneweave::trailTilesVertexSource);
-    // As the effect builds it: the turn from "uTurn" alone.
-    effectProgram_ = std::make_unique<fx::ShaderProgram>();
-    effectProgram_->build(cloneweave::effectTrailSource().c_str(), "cloneweave_trail",
-                          cloneweave::trailTilesVertexSource);
+    // As the effect builds them: the turn from "uTurn" alone, one program per look.
+    for (int look = 0; look < cloneweave::kTrailVariants; ++look) {
+      auto& effectProgram = effectPrograms_[static_cast<std::size_t>(look)];
+      effectProgram = std::make_unique<fx::ShaderProgram>();
+      effectProgram->build(cloneweave::effectTrailSource(look).c_str(), "cloneweave_trail",
+                           cloneweave::trailTilesVertexSource);
+    }
   }
 
   static void TearDownTestSuite() {
     if (program_ && testing_support::useGlTestContext()) program_->release();
     program_.reset();
-    if (effectProgram_ && testing_support::useGlTestContext()) effectProgram_->release();
-    effectProgram_.reset();
+    for (auto& effectProgram : effectPrograms_) {
+      if (effectProgram && testing_support::useGlTestContext()) effectProgram->release();
+      effectProgram.reset();
+    }
   }
 
   void SetUp() override {
     GlTest::SetUp();
     ASSERT_TRUE(program_ && program_->id() != 0) << (program_ ? program_->log() : std::string());
-    ASSERT_TRUE(effectProgram_ && effectProgram_->id() != 0) << (effectProgram_ ? effectProgram_->log() : "");
+    for (const auto& effectProgram : effectPrograms_)
+      ASSERT_TRUE(effectProgram && effectProgram->id() != 0) << (effectProgram ? effectProgram->log() : "");
     ASSERT_TRUE(pass_.build());
     ASSERT_TRUE(mask_.build());
     ASSERT_TRUE(drawState_.createObjects());
@@ -201,7 +207,9 @@ class TrailCullingTest : public gl_test::GlTest {
       EXPECT_TRUE(mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table,
                              copies, front));
     }
-    fx::ShaderProgram& program = drawEffectProgram_ ? *effectProgram_ : *program_;
+    fx::ShaderProgram& program =
+        drawEffectProgram_ ? *effectPrograms_[static_cast<std::size_t>(cloneweave::trailVariantIndex(values.look))]
+                           : *program_;
     program.use();
     uniforms_.locate(program);
     fx::setUniform(uniforms_.hist, 0);
@@ -233,7 +241,7 @@ class TrailCullingTest : public gl_test::GlTest {
   }
 
   static inline std::unique_ptr<fx::ShaderProgram> program_;
-  static inline std::unique_ptr<fx::ShaderProgram> effectProgram_;
+  static inline std::array<std::unique_ptr<fx::ShaderProgram>, cloneweave::kTrailVariants> effectPrograms_;
   bool drawEffectProgram_ = false;
   cloneweave::OccupancyPass pass_;
   cloneweave::CopyMask mask_;

@@ -38,7 +38,7 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes =
-      build(cloneweave::captureSource, cloneweave::effectTrailSource(),
+      build(cloneweave::captureSource, cloneweave::effectTrailSource(modes.look),
             cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
@@ -53,7 +53,7 @@ std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
   const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
   const std::string trail =
-      foldModes(cloneweave::effectTrailSource(), {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
+      foldModes(cloneweave::effectTrailSource(modes.look), {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
   const std::string final = foldModes(
       cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
       {{"uMatte", modes.matte}, {"uBg", modes.background}, {"uLook", modes.look}, {"uOldestFront", modes.order}},
