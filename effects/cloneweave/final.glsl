@@ -59,14 +59,11 @@ void main() {
     if (uGlow > 0.0) trail.rgb += trail.rgb * uGlow * 0.6;
 
     vec4 front = frontCopy(rgb, m);
-    vec4 o = background(src, m);
-    if (uOldestFront == 0) {
-        o = over(trail, o);
-        o = over(front, o);
-    } else {
-        o = over(front, o);
-        o = over(trail, o);
-    }
+    // The order only swaps which layer goes down first: one pair of composites
+    // instead of a pair per order, both of which a software rasteriser runs.
+    bool liveInFront = uOldestFront == 0;
+    vec4 o = over(liveInFront ? trail : front, background(src, m));
+    o = over(liveInFront ? front : trail, o);
 
     // Glow is allowed to push colour up to 0.6 * uGlow past alpha; otherwise stay premultiplied.
     o.rgb = min(o.rgb, vec3(max(o.a, 0.0) + 0.6 * uGlow));
