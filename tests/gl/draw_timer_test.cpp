@@ -93,8 +93,8 @@ TEST_F(DrawTimerTest, SeesEveryDrawOfAFrameUnderItsPassName) {
   // (one per look) and each final variant once.
   std::vector<std::string> first = {"capture", "occupancy tiles", "occupancy spread", "copy mask"};
   first.insert(first.end(), cloneweave::kTrailVariants, "trail warm-up");
-  first.insert(first.end(), {"trail clear", "trail", "final warm-up", "final warm-up", "final warm-up",
-                             "final (live front)"});
+  first.insert(first.end(),
+               {"trail clear", "trail", "final warm-up", "final warm-up", "final warm-up", "final (live front)"});
   EXPECT_EQ(timedFrame(timer), first);
   // Frozen with a frame held: no capture, whatever the clock says.
   ASSERT_EQ(effect->SetFloatParameter(kFreeze, 1.0f), ffgl::FF_SUCCESS);
