@@ -56,8 +56,8 @@ constexpr const char* kFinalDrawLabels[kFinalVariants] = {"final (live front)", 
 void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms& captureUniforms,
                         const std::array<fx::ShaderProgram, kTrailVariants>& trails,
                         const std::array<TrailUniforms, kTrailVariants>& trailUniforms,
-                        const std::array<fx::ShaderProgram, kFinalVariants>& finals,
-                        const std::array<FinalUniforms, kFinalVariants>& finalUniforms) {
+                        const std::array<fx::ShaderProgram, kFinalPrograms>& finals,
+                        const std::array<FinalUniforms, kFinalPrograms>& finalUniforms) {
   GLint hostProgram = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
   capture.use();
@@ -86,7 +86,7 @@ bool Cloneweave::InitEffectGL() {
     trailUniforms[i].locate(trailPrograms[i]);
   }
   for (std::size_t i = 0; i < finalPrograms.size(); ++i) {
-    const std::string finalText = finalVariantSource(static_cast<int>(i));
+    const std::string finalText = finalProgramSource(static_cast<int>(i));
     if (!finalPrograms[i].build(finalText.c_str(), "cloneweave_final")) return false;
     finalUniforms[i].locate(finalPrograms[i]);
   }
@@ -247,9 +247,9 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
   if (finalWarmUpPending) warmUpFinalVariants(width, height);
-  const int variant = finalVariantIndex(optionIndex(frontCopyId));
-  finalPrograms[static_cast<std::size_t>(variant)].use();
-  const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(variant)];
+  const int program = finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId));
+  finalPrograms[static_cast<std::size_t>(program)].use();
+  const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(program)];
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));
@@ -262,7 +262,7 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   fx::setUniform(u.oldestFront, values.order);
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, mix);
-  drawState.drawFullscreenTriangle(kFinalDrawLabels[static_cast<std::size_t>(variant)]);
+  drawState.drawFullscreenTriangle(kFinalDrawLabels[static_cast<std::size_t>(program % kFinalVariants)]);
 }
 
 // With the trail target and the pass's textures bound, as a driver keys its compiled

@@ -66,10 +66,10 @@ class Cloneweave final : public fx::FxPlugin {
 
   fx::ShaderProgram captureProgram;
   std::array<fx::ShaderProgram, kTrailVariants> trailPrograms;
-  std::array<fx::ShaderProgram, kFinalVariants> finalPrograms;
+  std::array<fx::ShaderProgram, kFinalPrograms> finalPrograms;
   CaptureUniforms captureUniforms;
   std::array<TrailUniforms, kTrailVariants> trailUniforms{};
-  std::array<FinalUniforms, kFinalVariants> finalUniforms{};
+  std::array<FinalUniforms, kFinalPrograms> finalUniforms{};
   // Set by each build: the next trail and final passes first draw every variant
   // once, so that a driver compiling lazily does it then rather than at a switch.
   bool trailWarmUpPending = false;

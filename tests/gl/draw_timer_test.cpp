@@ -90,11 +90,12 @@ TEST_F(DrawTimerTest, SeesEveryDrawOfAFrameUnderItsPassName) {
   RecordingTimer timer;
   effect->SetDrawTimer(&timer);
   // The first frame always captures, and after a build first draws each trail variant
-  // (one per look) and each final variant once.
+  // (one per look) and each final program once.
   std::vector<std::string> first = {"capture", "occupancy tiles", "occupancy spread", "copy mask"};
   first.insert(first.end(), cloneweave::kTrailVariants, "trail warm-up");
-  first.insert(first.end(),
-               {"trail clear", "trail", "final warm-up", "final warm-up", "final warm-up", "final (live front)"});
+  first.insert(first.end(), {"trail clear", "trail"});
+  first.insert(first.end(), cloneweave::kFinalPrograms, "final warm-up");
+  first.push_back("final (live front)");
   EXPECT_EQ(timedFrame(timer), first);
   // Frozen with a frame held: no capture, whatever the clock says.
   ASSERT_EQ(effect->SetFloatParameter(kFreeze, 1.0f), ffgl::FF_SUCCESS);
