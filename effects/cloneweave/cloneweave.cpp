@@ -54,16 +54,19 @@ constexpr const char* kFinalDrawLabels[kFinalVariants] = {"final (live front)", 
 // The texture units the passes sample never change, so the sampler uniforms are set
 // once per build instead of every frame. Puts the host's program back.
 void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms& captureUniforms,
-                        const fx::ShaderProgram& trail, const TrailUniforms& trailUniforms,
-                        const std::array<fx::ShaderProgram, kFinalVariants>& finals,
-                        const std::array<FinalUniforms, kFinalVariants>& finalUniforms) {
+                        const std::array<fx::ShaderProgram, kTrailVariants>& trails,
+                        const std::array<TrailUniforms, kTrailVariants>& trailUniforms,
+                        const std::array<fx::ShaderProgram, kFinalPrograms>& finals,
+                        const std::array<FinalUniforms, kFinalPrograms>& finalUniforms) {
   GLint hostProgram = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
   capture.use();
   fx::setUniform(captureUniforms.in, 0);
-  trail.use();
-  fx::setUniform(trailUniforms.hist, 0);
-  fx::setUniform(trailUniforms.copyMask, 1);
+  for (std::size_t i = 0; i < trails.size(); ++i) {
+    trails[i].use();
+    fx::setUniform(trailUniforms[i].hist, 0);
+    fx::setUniform(trailUniforms[i].copyMask, 1);
+  }
   for (std::size_t i = 0; i < finals.size(); ++i) {
     finals[i].use();
     fx::setUniform(finalUniforms[i].in, 0);
@@ -77,26 +80,29 @@ void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms&
 bool Cloneweave::InitEffectGL() {
   if (!captureProgram.build(captureSource, "cloneweave_capture")) return false;
   captureUniforms.locate(captureProgram);
-  const std::string trailText = effectTrailSource();
-  if (!trailProgram.build(trailText.c_str(), "cloneweave_trail", trailTilesVertexSource)) return false;
-  trailUniforms.locate(trailProgram);
+  for (std::size_t i = 0; i < trailPrograms.size(); ++i) {
+    const std::string trailText = effectTrailSource(static_cast<int>(i));
+    if (!trailPrograms[i].build(trailText.c_str(), "cloneweave_trail", trailTilesVertexSource)) return false;
+    trailUniforms[i].locate(trailPrograms[i]);
+  }
   for (std::size_t i = 0; i < finalPrograms.size(); ++i) {
-    const std::string finalText = finalVariantSource(static_cast<int>(i));
+    const std::string finalText = finalProgramSource(static_cast<int>(i));
     if (!finalPrograms[i].build(finalText.c_str(), "cloneweave_final")) return false;
     finalUniforms[i].locate(finalPrograms[i]);
   }
+  trailWarmUpPending = true;
   finalWarmUpPending = true;
   GLfloat pointSizes[2] = {1.0f, 1.0f};
   glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
   trailAsPoints = pointSizes[1] >= kTrailPointSide;
   if (!occupancyPass.build() || !copyMask.build()) return false;
-  assignSamplerUnits(captureProgram, captureUniforms, trailProgram, trailUniforms, finalPrograms, finalUniforms);
+  assignSamplerUnits(captureProgram, captureUniforms, trailPrograms, trailUniforms, finalPrograms, finalUniforms);
   return true;
 }
 
 void Cloneweave::ReleaseEffectGL() {
   captureProgram.release();
-  trailProgram.release();
+  for (fx::ShaderProgram& program : trailPrograms) program.release();
   for (fx::ShaderProgram& program : finalPrograms) program.release();
   occupancyPass.release();
   copyMask.release();
@@ -212,16 +218,21 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   const fx::LayeredFrameStore& occupancy = history.occupancy();
   const bool cull = occupancy.texture() != 0 && copyMask.draw(drawState, occupancy.texture(), occupancy.width(),
                                                               occupancy.height(), values, table, copies, front);
-  drawState.bindTarget(trailTarget.framebuffer(), trailTarget.texture().width(), trailTarget.texture().height());
+  const GLsizei width = static_cast<GLsizei>(trailTarget.texture().width());
+  const GLsizei height = static_cast<GLsizei>(trailTarget.texture().height());
+  drawState.bindTarget(trailTarget.framebuffer(), width, height);
+  drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
+  drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
+  if (trailWarmUpPending) warmUpTrailVariants(width, height);
   const bool points = cull && trailAsPoints;
   // Drawn as points, the squares without a copy are left out: they keep this. The
   // one triangle writes every texel itself.
   if (points) drawState.clearToTransparent("trail clear");
-  trailProgram.use();
-  drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
-  drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
-  trailUniforms.send(values, table, copies, cull);
-  fx::setUniform(trailUniforms.tiles, points ? 1 : 0);
+  const std::size_t variant = static_cast<std::size_t>(trailVariantIndex(values.look));
+  trailPrograms[variant].use();
+  const TrailUniforms& u = trailUniforms[variant];
+  u.send(values, table, copies, cull);
+  fx::setUniform(u.tiles, points ? 1 : 0);
   if (points) {
     drawState.drawTilePoints(trailPoints(occupancy.width(), occupancy.height()), kTrailPointSide, "trail");
   } else {
@@ -236,9 +247,9 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
   if (finalWarmUpPending) warmUpFinalVariants(width, height);
-  const int variant = finalVariantIndex(optionIndex(frontCopyId));
-  finalPrograms[static_cast<std::size_t>(variant)].use();
-  const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(variant)];
+  const int program = finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId));
+  finalPrograms[static_cast<std::size_t>(program)].use();
+  const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(program)];
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));
@@ -251,7 +262,20 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   fx::setUniform(u.oldestFront, values.order);
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, mix);
-  drawState.drawFullscreenTriangle(kFinalDrawLabels[static_cast<std::size_t>(variant)]);
+  drawState.drawFullscreenTriangle(kFinalDrawLabels[static_cast<std::size_t>(program % kFinalVariants)]);
+}
+
+// With the trail target and the pass's textures bound, as a driver keys its compiled
+// code on those, each variant draws the target's corner texel once (no copies: its
+// uniforms are still their defaults); the pass drawn next writes that texel again.
+void Cloneweave::warmUpTrailVariants(GLsizei width, GLsizei height) {
+  glViewport(0, 0, 1, 1);
+  for (const fx::ShaderProgram& program : trailPrograms) {
+    program.use();
+    drawState.drawFullscreenTriangle("trail warm-up");
+  }
+  glViewport(0, 0, width, height);
+  trailWarmUpPending = false;
 }
 
 // With the output's own framebuffer and textures bound, as a driver keys its

@@ -10,6 +10,7 @@
 #include "effects/cloneweave/frame_history.h"
 #include "effects/cloneweave/occupancy_pass.h"
 #include "effects/cloneweave/pass_uniforms.h"
+#include "effects/cloneweave/trail_source.h"
 #include "fx/fx_plugin.h"
 #include "fx/gl/render_target.h"
 #include "fx/gl/shader_program.h"
@@ -39,6 +40,7 @@ class Cloneweave final : public fx::FxPlugin {
   void drawTrail(const FrameValues& values, const CopyTable& table, int copies, const FrontCopy& front);
   void drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix);
   void warmUpFinalVariants(GLsizei width, GLsizei height);
+  void warmUpTrailVariants(GLsizei width, GLsizei height);
 
   int lookId;
   int tintColorId;
@@ -63,13 +65,14 @@ class Cloneweave final : public fx::FxPlugin {
   int mixId;
 
   fx::ShaderProgram captureProgram;
-  fx::ShaderProgram trailProgram;
-  std::array<fx::ShaderProgram, kFinalVariants> finalPrograms;
+  std::array<fx::ShaderProgram, kTrailVariants> trailPrograms;
+  std::array<fx::ShaderProgram, kFinalPrograms> finalPrograms;
   CaptureUniforms captureUniforms;
-  TrailUniforms trailUniforms;
-  std::array<FinalUniforms, kFinalVariants> finalUniforms{};
-  // Set by each build: the next final pass first draws every variant once, so
-  // that a driver compiling lazily does it then rather than at a mode switch.
+  std::array<TrailUniforms, kTrailVariants> trailUniforms{};
+  std::array<FinalUniforms, kFinalPrograms> finalUniforms{};
+  // Set by each build: the next trail and final passes first draw every variant
+  // once, so that a driver compiling lazily does it then rather than at a switch.
+  bool trailWarmUpPending = false;
   bool finalWarmUpPending = false;
   // Whether this GL draws points as large as the culled trail's squares (GL 4.1
   // promises only 1 pixel); without, the trail pass is one triangle over the target.

@@ -29,6 +29,28 @@ uniform float uMix;
 #endif
 
 const int kLookGlowOutline = 7;
+const int kWholePicture = 5;
+
+// The live picture's matte and straight colour. A program built with KEY_BY_ALPHA
+// serves only the keys that read alpha alone ("Input Alpha (keyed)", "Whole
+// Picture"), for which matteOf comes to the alpha or 1 and despill changes nothing:
+// a program for every key runs the colour keys' smoothstep and despill on every
+// pixel, masked, on a software rasteriser.
+float liveMatte(vec4 src) {
+#ifdef KEY_BY_ALPHA
+    return uMatte == kWholePicture ? 1.0 : unpremul(src).a;
+#else
+    return matteOf(src, uMatte, uThr, uSoft);
+#endif
+}
+
+vec3 liveColour(vec4 src) {
+#ifdef KEY_BY_ALPHA
+    return unpremul(src).rgb;
+#else
+    return despill(unpremul(src).rgb, uMatte);
+#endif
+}
 
 vec4 background(vec4 src, float m) {
     if (uBg == 0) return src * (1.0 - m);
@@ -52,21 +74,18 @@ vec4 frontCopy(vec3 rgb, float m) {
 
 void main() {
     vec4 src = texture(uIn, vUV * uMaxUV);
-    float m = matteOf(src, uMatte, uThr, uSoft);
-    vec3 rgb = despill(unpremul(src).rgb, uMatte);
+    float m = liveMatte(src);
+    vec3 rgb = liveColour(src);
 
     vec4 trail = texture(uTrail, vUV);
     if (uGlow > 0.0) trail.rgb += trail.rgb * uGlow * 0.6;
 
     vec4 front = frontCopy(rgb, m);
-    vec4 o = background(src, m);
-    if (uOldestFront == 0) {
-        o = over(trail, o);
-        o = over(front, o);
-    } else {
-        o = over(front, o);
-        o = over(trail, o);
-    }
+    // The order only swaps which layer goes down first: one pair of composites
+    // instead of a pair per order, both of which a software rasteriser runs.
+    bool liveInFront = uOldestFront == 0;
+    vec4 o = over(liveInFront ? trail : front, background(src, m));
+    o = over(liveInFront ? front : trail, o);
 
     // Glow is allowed to push colour up to 0.6 * uGlow past alpha; otherwise stay premultiplied.
     o.rgb = min(o.rgb, vec3(max(o.a, 0.0) + 0.6 * uGlow));

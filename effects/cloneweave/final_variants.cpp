@@ -10,10 +10,20 @@ namespace cloneweave {
 
 int finalVariantIndex(int front) { return std::clamp(front, 0, kFinalVariants - 1); }
 
-std::string finalVariantSource(int index) {
-  const std::string source = fx::expandInclude(finalSource, "//#include look", lookSource);
-  return fx::expandInclude(source, kFrontCopyMarker,
-                           "#define FRONT_COPY " + std::to_string(finalVariantIndex(index)));
+bool keysByAlphaAlone(int matte) { return matte < 1 || matte > 4; }
+
+int finalProgramIndex(int front, int matte) {
+  return finalVariantIndex(front) + (keysByAlphaAlone(matte) ? kFinalVariants : 0);
 }
+
+std::string finalProgramSource(int index) {
+  const int program = std::clamp(index, 0, kFinalPrograms - 1);
+  std::string defines = "#define FRONT_COPY " + std::to_string(program % kFinalVariants);
+  if (program >= kFinalVariants) defines += "\n#define KEY_BY_ALPHA 1";
+  const std::string source = fx::expandInclude(finalSource, "//#include look", lookSource);
+  return fx::expandInclude(source, kFrontCopyMarker, defines);
+}
+
+std::string finalVariantSource(int index) { return finalProgramSource(finalVariantIndex(index)); }
 
 }  // namespace cloneweave

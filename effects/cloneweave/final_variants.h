@@ -1,8 +1,9 @@
-// The final pass as one program per "Front Copy" choice, that choice compiled in as
-// a constant. llvmpipe runs every side of a branch on a uniform, masked, so a single
-// program choosing it at run time paid for the styled front copy's ten looks on
-// every pixel, whatever the choice. The variants are built and first drawn at
-// set-up, so a switch mid-show only selects another program.
+// The final pass as one program per "Front Copy" choice and class of "Subject Key",
+// both compiled in. llvmpipe runs every side of a branch on a uniform, masked, so a
+// single program choosing at run time paid for the styled front copy's ten looks,
+// and for the colour keys' smoothstep and despill, on every pixel whatever the
+// choice. The programs are built and first drawn at set-up, so a switch mid-show
+// only selects another program.
 #pragma once
 
 #include <string>
@@ -10,16 +11,32 @@
 namespace cloneweave {
 
 constexpr int kFinalVariants = 3;  // "Live Picture", "Styled Like Clones", "Hidden"
+// Each front copy variant once for the colour keys ("Bright Subject" to "Blue
+// Screen") and once for the keys that read alpha alone ("Input Alpha (keyed)",
+// "Whole Picture").
+constexpr int kFinalPrograms = 2 * kFinalVariants;
 
-// Where final.glsl takes the definition of FRONT_COPY; the shader refuses to build
-// without one.
+// Where final.glsl takes the definition of FRONT_COPY (and KEY_BY_ALPHA); the shader
+// refuses to build without FRONT_COPY.
 constexpr const char* kFrontCopyMarker = "//#include front copy";
 
 // The variant for the "Front Copy" option index `front` (out of range is clamped).
 int finalVariantIndex(int front);
 
-// The final pass's source, looks expanded, with FRONT_COPY defined as variant
-// `index` at the front copy marker.
+// Whether "Subject Key" option `matte` keys by alpha alone: any but the colour keys.
+bool keysByAlphaAlone(int matte);
+
+// The program for "Front Copy" option `front` and "Subject Key" option `matte`:
+// below kFinalVariants the variants for every key, from there those for the keys
+// by alpha alone.
+int finalProgramIndex(int front, int matte);
+
+// The final pass's source, looks expanded, for program `index` (see
+// finalProgramIndex): FRONT_COPY defined as its variant, and KEY_BY_ALPHA for the
+// keys by alpha alone.
+std::string finalProgramSource(int index);
+
+// The final pass's source for front copy variant `index`, for every key.
 std::string finalVariantSource(int index);
 
 }  // namespace cloneweave

@@ -24,6 +24,18 @@ uniform vec2 uTexel;
 uniform float uTime;
 uniform int uOldestFront;
 
+// The look this program draws. The effect builds one program per look with LOOK
+// defined: llvmpipe runs every look of lookColor on a uniform, masked, for every
+// copy of every fragment, which cost the trail pass more than a third of its time.
+// Without LOOK the program reads "uLook", as any other caller of it may need.
+int drawnLook() {
+#ifdef LOOK
+    return LOOK;
+#else
+    return uLook;
+#endif
+}
+
 const int kMaxCopies = 32;
 const int kLookGlowOutline = 7;
 const int kBlurTaps = 4;
@@ -76,18 +88,6 @@ uint candidateCopies(int count, bool cull) {
     return drawn & (b.x | (b.y << 8u) | (b.z << 16u) | (b.w << 24u));
 }
 
-// Bit k set: copy k may add anything here and its frame covers this fragment. A
-// copy never repeats or stretches beyond its frame, so the others add nothing:
-// here they cost a transform each and, below, no texture read.
-uint coveringCopies(int count, bool turnGiven, bool cull) {
-    uint covering = 0u;
-    for (uint rest = candidateCopies(count, cull); rest != 0u; rest &= rest - 1u) {
-        int k = findLSB(rest);
-        if (!outsideFrame(copySourceCoord(k, outputUV(), turnGiven))) covering |= 1u << uint(k);
-    }
-    return covering;
-}
-
 float copyAge(int k) {
     return float(k + 1) / float(uCopies + 1);
 }
@@ -107,8 +107,8 @@ vec2 tapDirection(int tap, int blurTaps) {
 vec4 shadeCopy(int k, vec4 h, vec2 outline) {
     vec3 rgb = h.rgb / h.a;
     float a = h.a;
-    if (uLook == kLookGlowOutline) a = clamp(length(outline) * 2.5, 0.0, 1.0);
-    vec3 col = lookColor(uLook, rgb, copyAge(k), float(k + 1), uTime, uTint);
+    if (drawnLook() == kLookGlowOutline) a = clamp(length(outline) * 2.5, 0.0, 1.0);
+    vec3 col = lookColor(drawnLook(), rgb, copyAge(k), float(k + 1), uTime, uTint);
     a *= uAlpha[k];
     return vec4(clamp(col, 0.0, 1.0) * a, a);
 }
@@ -119,20 +119,31 @@ int nextCopy(uint pending) {
     return uOldestFront == 0 ? findMSB(pending) : findLSB(pending);
 }
 
-// The covering copies in drawing order, each read as often as it needs: the centre,
-// the blur taps where the copy is blurred, the outline taps with "Glow Outline".
+// The candidate copies in drawing order, each transformed once and, where its frame
+// covers the fragment, read as often as it needs: the centre, the blur taps where
+// the copy is blurred, the outline taps with "Glow Outline". The copy mask already
+// leaves a copy out of every tile whose source region lies wholly outside its frame,
+// so the frame test below turns lanes off only in tiles on a frame's edge; finding
+// the covering copies in a loop of their own first cost every fragment a second
+// transform per copy.
 // Both loops test for their end last and have no constant bound, so neither is
 // unrolled and neither runs a pass that no fragment needs: taps that are off cost
 // nothing, even on GPUs that step through both sides of a branch. The outer loop
 // clears one bit of at most 32 per pass; the inner one reads at most 9 taps.
 vec4 compositeCopies(bool turnGiven, bool cull) {
-    uint pending = coveringCopies(clamp(uCopies, 0, kMaxCopies), turnGiven, cull);
+    uint pending = candidateCopies(clamp(uCopies, 0, kMaxCopies), cull);
     vec4 o = vec4(0.0);
     if (pending == 0u) return o;
-    int outlineTaps = uLook == kLookGlowOutline ? kOutlineTaps : 0;
+    int outlineTaps = drawnLook() == kLookGlowOutline ? kOutlineTaps : 0;
     for (;;) {
         int k = nextCopy(pending);
+        pending &= ~(1u << uint(k));
         vec2 p = copySourceCoord(k, outputUV(), turnGiven);
+        // A copy never repeats or stretches beyond its frame.
+        if (outsideFrame(p)) {
+            if (pending == 0u) break;
+            continue;
+        }
         float layer = uLayer[k];
         float br = uBlur * copyAge(k) * 6.0;
         int blurTaps = br > 0.3 ? kBlurTaps : 0;
@@ -155,7 +166,6 @@ vec4 compositeCopies(bool turnGiven, bool cull) {
             if (tap + 1 >= reads) break;
         }
         if (h.a > 0.002) o = over(shadeCopy(k, h, outline), o);
-        pending &= ~(1u << uint(k));
         if (pending == 0u) break;
     }
     return o;

@@ -1,19 +1,27 @@
-// The trail program's source as the effect builds it. The effect sends every copy's
-// turn in "uTurn", so its program takes the turn from there alone: llvmpipe runs both
-// sides of a branch on a uniform, and the program that chooses at run time between
-// "uTurn" and working the turn out from "uRot" pays a masked pass of every loop of
-// the side not taken, on every fragment it draws.
+// The trail program's sources as the effect builds them, one per look. The effect
+// sends every copy's turn in "uTurn", so its programs take the turn from there alone,
+// and each has its look compiled in: llvmpipe runs every side of a branch on a
+// uniform, so a program choosing at run time pays, on every fragment it draws, a
+// masked pass of every loop of the turn's side not taken and every look for every
+// copy. All variants are built and first drawn at set-up, so a switch of "Look"
+// mid-show only selects another program.
 #pragma once
 
 #include <string>
 
 namespace cloneweave {
 
-// Where trail.glsl takes the definition of TURN_GIVEN; without one it chooses at run
-// time, as any caller of the program may need.
+constexpr int kTrailVariants = 10;  // one per "Look" option
+
+// Where trail.glsl takes the definitions of TURN_GIVEN and LOOK; without them it
+// chooses both at run time, as any caller of the program may need.
 constexpr const char* kTurnMarker = "//#include turn";
 
-// trail.glsl with the looks expanded and TURN_GIVEN defined.
-std::string effectTrailSource();
+// The variant for the "Look" option index `look` (out of range is clamped).
+int trailVariantIndex(int look);
+
+// trail.glsl with the looks expanded, TURN_GIVEN defined and LOOK defined as the
+// look of variant `index`.
+std::string effectTrailSource(int index);
 
 }  // namespace cloneweave

@@ -139,19 +139,19 @@ vec3 screenBlend(vec3 a, vec3 b) {
 }
 
 // The 1e-4 keeps the smoothstep edges apart when soft is 0 (equal edges are undefined in GLSL).
+// Every keyed mode is one smoothstep of one measure, and the mode only chooses which:
+// a software rasteriser runs every side of a branch on a uniform, masked, so a branch
+// per mode cost four smoothsteps where one is used. The chosen mode's arithmetic is
+// the same either way.
 float matteOf(vec4 pm, int mode, float thr, float soft) {
     if (mode == 5) return 1.0;
     vec4 c = unpremul(pm);
-    float m = 1.0;
-    if (mode == 1) {
-        m = smoothstep(thr - soft, thr + soft + 1e-4, luma(c.rgb));
-    } else if (mode == 2) {
-        m = 1.0 - smoothstep(thr - soft, thr + soft + 1e-4, luma(c.rgb));
-    } else if (mode == 3) {
-        m = 1.0 - smoothstep(thr, thr + soft + 1e-4, c.g - max(c.r, c.b));
-    } else if (mode == 4) {
-        m = 1.0 - smoothstep(thr, thr + soft + 1e-4, c.b - max(c.r, c.g));
-    }
+    // Brightness for the bright and dark keys; for the screens, how far the key
+    // channel rises above the larger of the other two.
+    float measure = mode == 3 ? c.g - max(c.r, c.b) : (mode == 4 ? c.b - max(c.r, c.g) : luma(c.rgb));
+    float low = mode == 3 || mode == 4 ? thr : thr - soft;
+    float s = smoothstep(low, thr + soft + 1e-4, measure);
+    float m = mode == 1 ? s : (mode >= 2 && mode <= 4 ? 1.0 - s : 1.0);
     return m * c.a;
 }
 

@@ -89,11 +89,14 @@ class DrawTimerTest : public gl_test::GlTest {
 TEST_F(DrawTimerTest, SeesEveryDrawOfAFrameUnderItsPassName) {
   RecordingTimer timer;
   effect->SetDrawTimer(&timer);
-  // The first frame always captures, and after a build first draws each final variant
-  // once.
-  EXPECT_EQ(timedFrame(timer), (std::vector<std::string>{"capture", "occupancy tiles", "occupancy spread", "copy mask",
-                                                         "trail clear", "trail", "final warm-up", "final warm-up",
-                                                         "final warm-up", "final (live front)"}));
+  // The first frame always captures, and after a build first draws each trail variant
+  // (one per look) and each final program once.
+  std::vector<std::string> first = {"capture", "occupancy tiles", "occupancy spread", "copy mask"};
+  first.insert(first.end(), cloneweave::kTrailVariants, "trail warm-up");
+  first.insert(first.end(), {"trail clear", "trail"});
+  first.insert(first.end(), cloneweave::kFinalPrograms, "final warm-up");
+  first.push_back("final (live front)");
+  EXPECT_EQ(timedFrame(timer), first);
   // Frozen with a frame held: no capture, whatever the clock says.
   ASSERT_EQ(effect->SetFloatParameter(kFreeze, 1.0f), ffgl::FF_SUCCESS);
   ASSERT_EQ(effect->SetFloatParameter(kFrontCopy, 2.0f), ffgl::FF_SUCCESS);

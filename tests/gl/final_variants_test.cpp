@@ -128,6 +128,38 @@ TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
   testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
 }
 
+// The programs for the keys that read alpha alone draw exactly what the run-time
+// program draws with those keys, for every front copy, look, background and order.
+TEST_F(FinalVariantsTest, TheProgramsForKeysByAlphaMatchTheRunTimeProgramBitForBit) {
+  const std::string source = gl_test::finalRunTimeSource();
+  ASSERT_TRUE(runTime_.build(source.c_str(), "final_run_time")) << runTime_.log();
+  ASSERT_TRUE(target_.create(kWidth, kHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+  ASSERT_TRUE(testing_support::makeTexture(input_, kWidth, kHeight, GL_RGBA32F, pictureTexels(), GL_NEAREST));
+  ASSERT_TRUE(testing_support::makeTexture(trail_, kWidth, kHeight, GL_RGBA32F, trailTexels(), GL_NEAREST));
+
+  for (int front = 0; front < cloneweave::kFinalVariants; ++front) {
+    for (int matte : {0, 5}) {
+      variant_.release();
+      const std::string programSource = cloneweave::finalProgramSource(cloneweave::finalProgramIndex(front, matte));
+      ASSERT_TRUE(variant_.build(programSource.c_str(), "final_by_alpha")) << variant_.log();
+      // The colour keys' threshold and softness are not in it at all.
+      ASSERT_EQ(variant_.uniformLocation("uThr"), -1) << "front " << front;
+      for (int bg = 0; bg < kBackgrounds; ++bg) {
+        for (int look = 0; look < kLooks; ++look) {
+          for (int order = 0; order < kOrders; ++order) {
+            SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " background " << bg
+                                            << " look " << look << " order " << order);
+            const std::vector<Rgba> want = draw(runTime_, front, matte, bg, look, order);
+            ASSERT_TRUE(testing_support::texelsMatch(draw(variant_, -1, matte, bg, look, order), want));
+          }
+        }
+      }
+    }
+  }
+  testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
+  testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
+}
+
 // Without its front copy mode the final pass does not build: no build can fall back
 // to choosing the mode at run time unnoticed.
 TEST_F(FinalVariantsTest, TheFinalPassWithoutAFrontCopyModeDoesNotBuild) {
@@ -142,6 +174,15 @@ TEST_F(FinalVariantsTest, TheFinalPassWithoutAFrontCopyModeDoesNotBuild) {
 TEST(FinalVariantIndex, ClampsOutOfRangeChoices) {
   EXPECT_EQ(cloneweave::finalVariantIndex(-1), 0);
   EXPECT_EQ(cloneweave::finalVariantIndex(7), cloneweave::kFinalVariants - 1);
+}
+
+TEST(FinalProgramIndex, TheColourKeysAloneGetTheProgramsForEveryKey) {
+  for (int matte = -1; matte <= 6; ++matte) {
+    const bool colourKey = matte >= 1 && matte <= 4;
+    EXPECT_EQ(cloneweave::finalProgramIndex(2, matte), colourKey ? 2 : 2 + cloneweave::kFinalVariants)
+        << "key " << matte;
+  }
+  EXPECT_EQ(cloneweave::finalProgramIndex(9, 0), cloneweave::kFinalPrograms - 1);
 }
 
 }  // namespace

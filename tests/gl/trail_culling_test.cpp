@@ -112,23 +112,29 @@ class TrailCullingTest : public gl_test::GlTest {
     // With the effect's own vertex stage, which draws the full triangle unless told
     // to draw tiles.
     program_->build(source.c_str(), "cloneweave_trail", cloneweave::trailTilesVertexSource);
-    // As the effect builds it: the turn from "uTurn" alone.
-    effectProgram_ = std::make_unique<fx::ShaderProgram>();
-    effectProgram_->build(cloneweave::effectTrailSource().c_str(), "cloneweave_trail",
-                          cloneweave::trailTilesVertexSource);
+    // As the effect builds them: the turn from "uTurn" alone, one program per look.
+    for (int look = 0; look < cloneweave::kTrailVariants; ++look) {
+      auto& effectProgram = effectPrograms_[static_cast<std::size_t>(look)];
+      effectProgram = std::make_unique<fx::ShaderProgram>();
+      effectProgram->build(cloneweave::effectTrailSource(look).c_str(), "cloneweave_trail",
+                           cloneweave::trailTilesVertexSource);
+    }
   }
 
   static void TearDownTestSuite() {
     if (program_ && testing_support::useGlTestContext()) program_->release();
     program_.reset();
-    if (effectProgram_ && testing_support::useGlTestContext()) effectProgram_->release();
-    effectProgram_.reset();
+    for (auto& effectProgram : effectPrograms_) {
+      if (effectProgram && testing_support::useGlTestContext()) effectProgram->release();
+      effectProgram.reset();
+    }
   }
 
   void SetUp() override {
     GlTest::SetUp();
     ASSERT_TRUE(program_ && program_->id() != 0) << (program_ ? program_->log() : std::string());
-    ASSERT_TRUE(effectProgram_ && effectProgram_->id() != 0) << (effectProgram_ ? effectProgram_->log() : "");
+    for (const auto& effectProgram : effectPrograms_)
+      ASSERT_TRUE(effectProgram && effectProgram->id() != 0) << (effectProgram ? effectProgram->log() : "");
     ASSERT_TRUE(pass_.build());
     ASSERT_TRUE(mask_.build());
     ASSERT_TRUE(drawState_.createObjects());
@@ -201,7 +207,9 @@ class TrailCullingTest : public gl_test::GlTest {
       EXPECT_TRUE(mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table,
                              copies, front));
     }
-    fx::ShaderProgram& program = drawEffectProgram_ ? *effectProgram_ : *program_;
+    fx::ShaderProgram& program =
+        drawEffectProgram_ ? *effectPrograms_[static_cast<std::size_t>(cloneweave::trailVariantIndex(values.look))]
+                           : *program_;
     program.use();
     uniforms_.locate(program);
     fx::setUniform(uniforms_.hist, 0);
@@ -233,7 +241,7 @@ class TrailCullingTest : public gl_test::GlTest {
   }
 
   static inline std::unique_ptr<fx::ShaderProgram> program_;
-  static inline std::unique_ptr<fx::ShaderProgram> effectProgram_;
+  static inline std::array<std::unique_ptr<fx::ShaderProgram>, cloneweave::kTrailVariants> effectPrograms_;
   bool drawEffectProgram_ = false;
   cloneweave::OccupancyPass pass_;
   cloneweave::CopyMask mask_;
@@ -425,6 +433,64 @@ TEST_F(TrailCullingTest, TilesWithoutACopyAreLeftTransparentAndTheRestDrawnAlike
   }
   // Some mask leaves many tiles out, or the comparison would prove little.
   EXPECT_GT(mostEmpty, kTilesX * kTilesY / 8);
+}
+
+// A square of tiles whose only copy lies in its last row or last column is drawn: a
+// copy pushed so far up and right that its frame begins inside that row and column
+// gives the tiles before them no copy, so they alone keep the square. Once inside
+// the target (the squares' last tiles 7) and once at its edge, where the squares are
+// cut short (tiles 19 and 11 of 20 x 12).
+TEST_F(TrailCullingTest, ASquareWhoseCopyLiesOnlyInItsLastRowOrColumnIsDrawn) {
+  constexpr int kBlock = 24, kLayer = 2;
+  std::vector<Rgba> block(static_cast<std::size_t>(kWidth) * kHeight, Rgba{0, 0, 0, 0});
+  for (int y = 0; y < kBlock; ++y) {
+    for (int x = 0; x < kBlock; ++x)
+      block[static_cast<std::size_t>(y * kWidth + x)] = testing_support::rgbaBytes(200, 9 * x, 9 * y, 255);
+  }
+  ASSERT_TRUE(testing_support::uploadLayer(history_, kLayer, block));
+  fx::glProcs.glBindVertexArray(drawState_.vertexArray());
+  ASSERT_TRUE(pass_.record(drawState_, history_.texture(), occupancy_, kLayer));
+  fx::glProcs.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  const struct {
+    const char* name;
+    float shiftX, shiftY;  // trail texels
+    int tileX, tileY;      // the last column and row of the square the copy begins in
+  } cases[] = {{"inside the target", 60.5f, 60.5f, 7, 7}, {"at the target's edge", 156.5f, 88.5f, 19, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cloneweave::CopyTable table;
+    table.layer[0] = static_cast<float>(kLayer);
+    table.alpha[0] = 1.0f;
+    table.scale[0] = 1.0f;
+    table.offset[0] = c.shiftX / kWidth;
+    table.offset[1] = c.shiftY / kHeight;
+    table.inverseTurn[0] = 1.0f;
+    cloneweave::FrameValues values;
+    values.aspect = float(kWidth) / float(kHeight);
+    values.texel = {1.0f / kWidth, 1.0f / kHeight};
+    const std::vector<Rgba> whole = drawTrail(history_, occupancy_, values, table, 1, true);
+    const std::vector<Rgba> tiled = drawTrail(history_, occupancy_, values, table, 1, true, {}, true);
+
+    // What makes the case: the copy shows in the tile, and the square's tiles before its
+    // last row and column hold no copy.
+    const std::vector<GLubyte> mask = gl_test::readTexels<GLubyte>(GL_TEXTURE_2D_ARRAY, mask_.texture());
+    const int firstX = c.tileX / cloneweave::kTrailPointTiles * cloneweave::kTrailPointTiles;
+    const int firstY = c.tileY / cloneweave::kTrailPointTiles * cloneweave::kTrailPointTiles;
+    for (int ty = firstY; ty <= c.tileY; ++ty) {
+      for (int tx = firstX; tx <= c.tileX; ++tx) {
+        const bool kept = mask[static_cast<std::size_t>((ty * kTilesX + tx) * 4)] != 0;
+        EXPECT_EQ(kept, tx == c.tileX && ty == c.tileY) << "mask tile " << tx << "," << ty;
+      }
+    }
+    int shown = 0;
+    for (int y = c.tileY * 8; y < std::min((c.tileY + 1) * 8, kHeight); ++y) {
+      for (int x = c.tileX * 8; x < (c.tileX + 1) * 8; ++x)
+        shown += whole[static_cast<std::size_t>(y * kWidth + x)][3] > 0.0f;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(testing_support::texelsMatch(tiled, whole));
+  }
 }
 
 // Growth of a ring that has already wrapped, with the trail culled: every kept frame

@@ -219,6 +219,7 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
     replicaDraws(samples.captureReplicaDraws);
     time(samples.trailPass, [&] { passes->drawTrail(*floors, settings, layout); });
     replicaDraws(samples.trailReplicaDraws);
+    const bool trailShaded = passes->trailShadedAny(*floors);
     time(samples.trailFullRead, [&] { passes->drawTrailFullRead(*floors, layout); });
     static_cast<void>(replicaTimer.collect());
     time(samples.finalPass, [&] { passes->drawFinal(*floors, settings, layout); });
@@ -226,9 +227,11 @@ bool runCase(const hosting::Host& session, const BenchPrograms& programs, const 
     time(samples.captureFolded, [&] { folded->drawCapture(*floors, settings); });
     time(samples.trailFolded, [&] { folded->drawTrail(*floors, settings, layout); });
     time(samples.finalFolded, [&] { folded->drawFinal(*floors, settings, layout); });
+    // A frame whose trail shades nothing (the live picture hides all of it) has no
+    // trail pass to set against a floor.
     if (keep) {
       samples.floorSum.push_back(samples.captureFloor.back() * result.model.capturesPerFrame +
-                                 samples.trailFloor.back() + samples.finalFloor.back());
+                                 (trailShaded ? samples.trailFloor.back() : 0.0) + samples.finalFloor.back());
     }
   };
   for (int i = 0; i < options.warmup; ++i) runRound(result.model.layouts.front(), false);

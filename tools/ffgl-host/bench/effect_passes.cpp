@@ -1,5 +1,8 @@
 #include "tools/ffgl-host/bench/effect_passes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "effects/cloneweave/capture.glsl.h"
 #include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/look.glsl.h"
@@ -38,8 +41,8 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes =
-      build(cloneweave::captureSource, cloneweave::effectTrailSource(),
-            cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)), error);
+      build(cloneweave::captureSource, cloneweave::effectTrailSource(modes.look),
+            cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
   if (!passes->fullReadProgram_.build(fullRead.c_str(), "bench_trail_full_read")) {
@@ -52,10 +55,10 @@ std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::
 
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
   const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
-  const std::string trail =
-      foldModes(cloneweave::effectTrailSource(), {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
+  const std::string trail = foldModes(cloneweave::effectTrailSource(modes.look),
+                                      {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
   const std::string final = foldModes(
-      cloneweave::finalVariantSource(cloneweave::finalVariantIndex(modes.front)),
+      cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte)),
       {{"uMatte", modes.matte}, {"uBg", modes.background}, {"uLook", modes.look}, {"uOldestFront", modes.order}},
       error);
   if (capture.empty() || trail.empty() || final.empty()) return nullptr;
@@ -143,6 +146,17 @@ void EffectPasses::drawTrail(const BenchFloors& scene, const EffectSettings& set
   drawState_.drawTilePoints(cloneweave::trailPoints(cloneweave::occupancyTiles(model.historyWidth),
                                                     cloneweave::occupancyTiles(model.historyHeight)),
                             cloneweave::kTrailPointSide, "trail");
+}
+
+bool EffectPasses::trailShadedAny(const BenchFloors& scene) const {
+  if (!trailAsPoints_) return true;
+  const CostModel& model = scene.model();
+  std::vector<GLubyte> bits(static_cast<std::size_t>(cloneweave::occupancyTiles(model.historyWidth)) *
+                            cloneweave::occupancyTiles(model.historyHeight) * 4);
+  bindTexture(0, GL_TEXTURE_2D_ARRAY, copyMask_.texture());
+  glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, bits.data());
+  bindTexture(0, GL_TEXTURE_2D_ARRAY, 0);
+  return std::any_of(bits.begin(), bits.end(), [](GLubyte b) { return b != 0; });
 }
 
 void EffectPasses::drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const {

@@ -45,6 +45,10 @@ class EffectPasses {
   // the effect's frame.
   void drawCapture(const BenchFloors& scene, const EffectSettings& settings) const;
   void drawTrail(const BenchFloors& scene, const EffectSettings& settings, const FrameLayout& layout) const;
+  // Whether the last drawTrail shaded any fragment: drawn as points, a trail whose
+  // copy mask holds no copy (the live picture hides all of it) draws none. Reads
+  // the mask back, so call it outside a timed draw.
+  bool trailShadedAny(const BenchFloors& scene) const;
   // The trail program as it was before it skipped empty source tiles, reading every
   // covering copy everywhere; only `create` builds it.
   void drawTrailFullRead(const BenchFloors& scene, const FrameLayout& layout) const;

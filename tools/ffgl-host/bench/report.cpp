@@ -70,7 +70,8 @@ std::string formatBenchTable(const RunDescription& run, const std::vector<CaseRe
   appendf(out, "times: ms, median [p10-p90], all of a case timed round by round in the same run\n\n");
   appendf(out,
           "whole frame: the plugin through FF_PROCESS_OPENGL, a plain copy of the input, and the sum of the\n"
-          "fetch floors of its passes (capture + trail + final)\n");
+          "fetch floors of the passes it draws (capture + trail + final; no trail where the live picture\n"
+          "hides all of it)\n");
   appendf(out, "%-22s %-24s %-22s %-22s %7s %7s\n", "case", "plugin", "copy", "floor sum", "x copy", "x floor");
   for (const CaseResult& r : results) {
     appendf(out, "%-22s %-24s %-22s %-22s %7.2f %7.2f\n", r.benchCase.label.c_str(), timing(r.plugin).c_str(),
