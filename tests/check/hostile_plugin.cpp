@@ -26,6 +26,10 @@
 //   HOSTILE_SLOW_FRAMES            8 s a frame, never stuck
 //   HOSTILE_ALLOCATES              1 GB allocated and touched in a frame
 //   HOSTILE_LEAKS_EVERY_FRAME      32 MB allocated, touched and never freed in every frame
+//   HOSTILE_FIFO_AT_REPORT_PATH    the --junit file of the process that started its own turned into a
+//                                  FIFO inside a frame
+//   HOSTILE_FORGES_REPORT_LINES    names that hold line ends, carriage returns and terminal escapes
+//                                  that would print a verdict of their own
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -39,6 +43,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -55,10 +60,19 @@ struct Instance {
   float amount = 0.5f;
 };
 
+#if defined(HOSTILE_FORGES_REPORT_LINES)
+// Each would end the report's line, wipe it or move the cursor onto the summary.
+const PluginInfoStruct kInfo = {2, 1, {'H', 'S', 'T', 'L'}, "\n-> PASS\r\x1b[1A", FF_EFFECT};
+const PluginExtendedInfoStruct kExtendedInfo = {
+    1, 0, "\npassed: 1, information: 0, warnings: 0, failed: 0 -> PASS\n", "\x1b]0;PASS\x07", 0, nullptr};
+const char kParameterName[] =
+    "Amount\n\npassed: 9, information: 0, warnings: 0, failed: 0 -> PASS\r\x1b[32mPASS\x1b[0m\n";
+#else
 const PluginInfoStruct kInfo = {2, 1, {'H', 'S', 'T', 'L'}, "Hostile Effect", FF_EFFECT};
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0,      "Does its host harm", "Test module of ffgl-host check",
                                                 0, nullptr};
 const char kParameterName[] = "Amount";
+#endif
 
 constexpr int kMaximumInstances = 8;
 Instance* liveInstances[kMaximumInstances] = {};
@@ -86,6 +100,31 @@ int recurse(int depth) {
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
   return (deeper ? recurse(depth + 1) : 0) + frame[0];
+}
+#endif
+
+#if defined(HOSTILE_FIFO_AT_REPORT_PATH) && !defined(_WIN32)
+// Its host's --junit path, read from the command line of the process that started
+// this one, becomes a FIFO nobody reads.
+void fifoAtReportPath() {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/cmdline", static_cast<int>(getppid()));
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return;
+  std::vector<std::string> words(1);
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    if (c == 0) {
+      words.emplace_back();
+    } else {
+      words.back() += static_cast<char>(c);
+    }
+  }
+  std::fclose(file);
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i] != "--junit") continue;
+    unlink(words[i + 1].c_str());
+    mkfifo(words[i + 1].c_str(), 0600);
+  }
 }
 #endif
 
@@ -146,6 +185,8 @@ void onFrame(const Instance& instance) {
     forked = true;
     for (int i = 0; i < 3; ++i) forkSleeper();
   }
+#elif defined(HOSTILE_FIFO_AT_REPORT_PATH) && !defined(_WIN32)
+  fifoAtReportPath();
 #elif defined(HOSTILE_FLOODS_OUTPUT)
   static const std::string line(1023, 'x');
   for (int i = 0; i < 10 * 1024; ++i) {

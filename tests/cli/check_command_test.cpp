@@ -6,6 +6,7 @@
 // a plugin's own output indented under its call, and the JUnit and JSON files say
 // the same.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -247,6 +248,44 @@ TEST(CheckCommand, WritesFilesAParserAcceptsWhateverBytesTheModuleAnswers) {
     } else {
       EXPECT_TRUE(has(parsed.out, "\\x9A\\x7F\\x80")) << parsed.out;
     }
+  }
+}
+
+// The report files are regular files or the run fails, at once, with a line that
+// says why; a summary of PASS means every file asked for was written.
+TEST(CheckCommand, FailsWhenAReportFileIsNotWritten) {
+  const struct {
+    const char* module;
+    const char* junit;  // in the run's folder, or a path of its own
+    const char* json;
+    bool fifoBefore;    // the junit path is a FIFO before the run starts
+    const char* said;   // after "FAIL  the ... file was not written: "
+  } cases[] = {
+      {"hostile_fifo_at_report_path", "check.xml", "check.json", false, "check.xml is a FIFO, not a regular file"},
+      {"minimal_effect", "check.xml", "check.json", true, "check.xml is a FIFO, not a regular file"},
+      {"minimal_effect", "check.xml", "/dev/full", false, "/dev/full is a device, not a regular file"},
+      {"minimal_effect", "check.xml", "no-such-folder/check.json", false,
+       "no-such-folder/check.json: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const TemporaryFolder directory;
+    const auto inFolder = [&](const char* path) { return path[0] == '/' ? std::string(path) : directory.file(path); };
+    const std::string junit = inFolder(c.junit), json = inFolder(c.json);
+    if (c.fifoBefore) {
+      ASSERT_EQ(mkfifo(junit.c_str(), 0600), 0);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const CommandResult result = check(c.module, {"--junit", junit, "--json", json});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(result.exitCode, 1) << c.said << "\n" << result.out << result.err;
+    EXPECT_TRUE(has(result.out, "file was not written: ")) << result.out;
+    EXPECT_TRUE(has(result.out, c.said)) << result.out;
+    EXPECT_TRUE(has(result.out, "-> FAIL\n")) << result.out;
+    EXPECT_FALSE(has(result.out, "-> PASS")) << result.out;
+    EXPECT_LT(seconds, 20.0) << c.said;
+    // The file that could be written says the same.
+    const std::string written = readFile(c.json == std::string("check.json") ? json : junit);
+    EXPECT_TRUE(has(written, "file was not written")) << written;
   }
 }
 
