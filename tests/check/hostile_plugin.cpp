@@ -26,6 +26,7 @@
 //   HOSTILE_SLOW_FRAMES            8 s a frame, never stuck
 //   HOSTILE_ALLOCATES              1 GB allocated and touched in a frame
 //   HOSTILE_LEAKS_EVERY_FRAME      32 MB allocated, touched and never freed in every frame
+//   HOSTILE_SLOW_PARAMETER_COUNT   6 s to answer code 4, every time: slow, never hung
 //   HOSTILE_FIFO_AT_REPORT_PATH    the --junit file of the process that started its own turned into a
 //                                  FIFO inside a frame
 //   HOSTILE_FORGES_REPORT_LINES    names that hold line ends, carriage returns and terminal escapes
@@ -285,6 +286,9 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_GET_FILE_PARAMETER_EXTENSION:
       return mixedPointer(nullptr);
     case FF_GET_NUM_PARAMETERS:
+#if defined(HOSTILE_SLOW_PARAMETER_COUNT)
+      std::this_thread::sleep_for(std::chrono::seconds(6));
+#endif
       return mixedUInt(1);
     case FF_GET_PARAMETER_NAME:
       return mixedPointer(input.UIntValue == 0 ? kParameterName : nullptr);

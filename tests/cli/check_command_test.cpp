@@ -6,9 +6,11 @@
 // a plugin's own output indented under its call, and the JUnit and JSON files say
 // the same.
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -249,6 +251,53 @@ TEST(CheckCommand, WritesFilesAParserAcceptsWhateverBytesTheModuleAnswers) {
       EXPECT_TRUE(has(parsed.out, "\\x9A\\x7F\\x80")) << parsed.out;
     }
   }
+}
+
+// Objects a plugin leaves behind at every frame or every instance run a host out
+// of GPU memory: named by kind with their count per frame, in the default tier.
+TEST(CheckCommand, FailsAPluginThatLeavesGlObjectsBehind) {
+  const struct {
+    const char* module;
+    const char* left;
+  } cases[] = {
+      {"minimal_effect_leaks_textures", "600 textures (100 a frame)"},
+      {"minimal_effect_leaks_buffers", "600 buffers (100 a frame)"},
+      {"minimal_effect_leaks_framebuffers", "600 framebuffers (100 a frame)"},
+      {"minimal_effect_leaks_renderbuffers", "600 renderbuffers (100 a frame)"},
+      {"minimal_effect_leaks_programs", "600 programs (100 a frame)"},
+      {"minimal_effect_leaks_shaders", "600 shaders (100 a frame)"},
+      {"minimal_effect_leaks_vertexarrays", "600 vertex arrays (100 a frame)"},
+      {"minimal_effect_leaks_samplers", "600 samplers (100 a frame)"},
+      {"minimal_effect_leaks_queries", "600 queries (100 a frame)"},
+      {"minimal_effect_leaks_texture_per_instance", "its instance deleted: 1 texture: "},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = check(c.module);
+    EXPECT_EQ(result.exitCode, 1) << c.module << "\n" << result.out << result.err;
+    EXPECT_TRUE(has(result.out, "FAIL  GL objects left behind by a second run of 6 frames from the default state, its "
+                                "instance deleted: "))
+        << result.out;
+    EXPECT_TRUE(has(result.out, c.left)) << result.out;
+  }
+}
+
+// The checker's own numbers are written alike whatever locale the module sets in
+// the process it shares with the checker's code (a German one writes 0,5). The
+// German locale is made for the run, as few systems have it.
+TEST(CheckCommand, WritesItsNumbersAlikeWhateverLocaleThePluginSets) {
+  const TemporaryFolder locales;
+  const CommandResult made =
+      runCommand("localedef", {"-i", "de_DE", "-f", "UTF-8", "-c", locales.file("de_DE.UTF-8")});
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+  ::unsetenv("LOCPATH");
+  if (!german) GTEST_SKIP() << "no German locale could be made: " << made.err;
+  freelocale(german);
+
+  const CommandResult result = check("minimal_effect_german_locale", {}, {{"LOCPATH", locales.path()}});
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "clear colour: (0, 0, 0, 0) -> (0.5, 0.25, 0, 1)")) << result.out;
+  EXPECT_FALSE(has(result.out, "0,5")) << result.out;
 }
 
 // The report files are regular files or the run fails, at once, with a line that

@@ -93,6 +93,8 @@ const Hostile kHostile[] = {
      "MB, over the limit of 256 MB (--memory) in code 17 while drawing frame 0",
      40},
     {"leaks_every_frame", {}, 1, "FAIL  the process kept", 40},
+    // A code call is judged by the one hang limit, 15 s, in every section.
+    {"slow_parameter_count", {}, 0, "PASS  52 codes with no instance, each in a child process", 40},
     // Names that would print lines of their own: escaped, one line each.
     {"forges_report_lines",
      {},

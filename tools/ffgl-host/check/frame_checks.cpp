@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/isolation/crash_guard.h"
+#include "tools/ffgl-host/check/gl_object_count.h"
 #include "tools/ffgl-host/check/host_picture.h"
+#include "tools/isolation/crash_guard.h"
 #include "tools/isolation/own_memory.h"
 #include "tools/hosting/frame_record.h"
 #include "tools/hosting/gl_context.h"
@@ -327,6 +328,7 @@ bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const Time
   // Only pictures that come back the same from the same host time can show what a
   // second instance changes: a plugin that reads a clock of its own gives others.
   const std::uint64_t memoryBeforeRepeat = ownResidentBytes();
+  const GlObjectCounts objectsBeforeRepeat = countGlObjects();
   const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report, objectChange);
   if (!repeat || !repeat->problem.empty()) {
     if (repeat) report.add(Outcome::Failure, "a second run from the default GL state: " + repeat->problem);
@@ -334,6 +336,16 @@ bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const Time
   }
   if (const std::string leak = leakAfter(memoryBeforeRepeat, *repeat, size); !leak.empty()) {
     report.add(Outcome::Failure, leak);
+  }
+  // The first run has made whatever a module keeps for its whole life; what a
+  // second one leaves behind, its instance deleted, it leaves at every instance or
+  // every frame, and a host runs out of GPU memory.
+  if (const std::string left = objectsLeftText(objectsBeforeRepeat, countGlObjects(), repeat->pictures.size());
+      !left.empty()) {
+    report.add(Outcome::Failure, "GL objects left behind by a second run of " +
+                                     std::to_string(repeat->pictures.size()) +
+                                     " frames from the default state, its instance deleted: " + left +
+                                     ": a host running the plugin runs out of GPU memory");
   }
   const std::string unsteady = firstDifference(reference->pictures, repeat->pictures);
   if (!unsteady.empty()) {
