@@ -82,7 +82,12 @@ const Verdicts kVerdicts[] = {
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},
     {"sdk_style_mixer", 0, 1, "PASS  6 frames at 64x36 with 2 inputs of two instances interleaved"},
-    {"sdk_style_wall_clock", 0, 1, "WARN  two runs with the same pictures, parameters and host times differ"},
+    // A clock read by name answers the host's time in the checker: its frames repeat,
+    // and reading it although the plugin takes the host's time is named.
+    {"sdk_style_wall_clock", 0, 1, "WARN  the plugin draws by a clock of its own "
+                                   "(std::chrono::steady_clock::now "},
+    // The processor's counter is read by no function: the frames differ, and say why.
+    {"sdk_style_cycle_counter", 0, 1, "WARN  two runs with the same pictures, parameters and host times differ"},
     {"sdk_style_bad_shader", 1, 1, "FAIL  the plugin refused to instantiate (code 18) at 64x36"},
 };
 
@@ -122,6 +127,18 @@ TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
                               "          blend = true\n"))
       << result.out;
   EXPECT_TRUE(has(result.out, "each still fails with pixels that differ from the clean twin's")) << result.out;
+}
+
+// With its clock driven by the host's time, a plugin with a clock of its own gets
+// every comparison: two instances interleaved, and under --strict the host states,
+// where this one draws with the host's blending on.
+TEST(CheckCommand, DrivesAPluginsOwnClockSoThatEveryComparisonRuns) {
+  const CommandResult result = check("sdk_style_wall_clock", {"--strict"});
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 with 1 input of two instances interleaved")) << result.out;
+  EXPECT_FALSE(has(result.out, "not drawn: the frames from the default state must succeed and repeat first"))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "FAIL  under the host state of seed ")) << result.out;
 }
 
 // An event is a button, such as "About" that opens a web page: the strict tier's
