@@ -62,6 +62,8 @@ struct Replacement {
   void* address;
 };
 
+FARPROC WINAPI drivenGetProcAddress(HMODULE library, LPCSTR name);
+
 const Replacement kReplacements[] = {
     {"QueryPerformanceCounter", ClockFunction::QueryPerformanceCounter,
      reinterpret_cast<void*>(&drivenQueryPerformanceCounter)},
@@ -73,6 +75,25 @@ const Replacement kReplacements[] = {
     {"GetSystemTimePreciseAsFileTime", ClockFunction::GetSystemTimePreciseAsFileTime,
      reinterpret_cast<void*>(&drivenGetSystemTimePreciseAsFileTime)},
 };
+
+// A clock looked up at run time (MinGW's runtime finds its precise clocks so) is
+// the host's too.
+FARPROC WINAPI drivenGetProcAddress(HMODULE library, LPCSTR name) {
+  if (reinterpret_cast<ULONG_PTR>(name) > 0xFFFF) {
+    for (const Replacement& replacement : kReplacements) {
+      if (std::strcmp(name, replacement.symbol) == 0) return reinterpret_cast<FARPROC>(replacement.address);
+    }
+  }
+  return GetProcAddress(library, name);
+}
+
+bool redirect(IMAGE_THUNK_DATA& entry, void* address) {
+  DWORD old = 0;
+  if (!VirtualProtect(&entry.u1.Function, sizeof entry.u1.Function, PAGE_READWRITE, &old)) return false;
+  entry.u1.Function = reinterpret_cast<ULONG_PTR>(address);
+  VirtualProtect(&entry.u1.Function, sizeof entry.u1.Function, old, &old);
+  return true;
+}
 
 }  // namespace
 
@@ -97,14 +118,16 @@ DrivenClocks driveModuleClocks(const void* insideModule) {
     auto* table = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
     for (std::size_t i = 0; byName[i].u1.AddressOfData != 0; ++i) {
       if (IMAGE_SNAP_BY_ORDINAL(byName[i].u1.Ordinal)) continue;
-      const auto* import = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + byName[i].u1.AddressOfData);
+      const char* name = reinterpret_cast<const char*>(
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + byName[i].u1.AddressOfData)->Name);
+      if (std::strcmp(name, "GetProcAddress") == 0) {
+        redirect(table[i], reinterpret_cast<void*>(&drivenGetProcAddress));
+        continue;
+      }
       for (const Replacement& replacement : kReplacements) {
-        if (std::strcmp(reinterpret_cast<const char*>(import->Name), replacement.symbol) != 0) continue;
-        DWORD old = 0;
-        if (!VirtualProtect(&table[i].u1.Function, sizeof table[i].u1.Function, PAGE_READWRITE, &old)) break;
-        table[i].u1.Function = reinterpret_cast<ULONG_PTR>(replacement.address);
-        VirtualProtect(&table[i].u1.Function, sizeof table[i].u1.Function, old, &old);
-        driven.functions.push_back(clockFunctionName(replacement.function));
+        if (std::strcmp(name, replacement.symbol) == 0 && redirect(table[i], replacement.address)) {
+          driven.functions.push_back(clockFunctionName(replacement.function));
+        }
       }
     }
   }
