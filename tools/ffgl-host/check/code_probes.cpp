@@ -386,8 +386,10 @@ void serveCodeProbe(const hosting::PluginModule& module, const std::vector<std::
 
 void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetadata& metadata,
                 const ProbeInstance& instance, const TimeBudget& budget, bool verbose, CheckReport& report) {
-  // Less than this left of the budget, and no further call is started.
-  constexpr double kLeastSecondsLeft = 0.2;
+  // Less than this left of the budget, and no further call is started: a call that
+  // then hangs is judged at the hang limit this long before the checker ends the
+  // worker (at the budget and the hang limit, counted from the worker's start).
+  constexpr double kLeastSecondsLeft = 1.0;
   const ProbeTargets targets = findTargets(metadata);
   const bool deleted = static_cast<bool>(instance.deleted);
   const std::string label = deleted ? "with a deleted instance" : "with no instance";
