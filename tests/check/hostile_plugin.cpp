@@ -30,6 +30,11 @@
 //   HOSTILE_SLOW_FRAMES            8 s a frame, never stuck
 //   HOSTILE_ALLOCATES              1 GB allocated and touched in a frame
 //   HOSTILE_LEAKS_EVERY_FRAME      32 MB allocated, touched and never freed in every frame
+//   HOSTILE_SLOW_PARAMETER_COUNT   6 s to answer code 4, every time: slow, never hung
+//   HOSTILE_FIFO_AT_REPORT_PATH    the --junit file of the process that started its own turned into a
+//                                  FIFO inside a frame
+//   HOSTILE_FORGES_REPORT_LINES    names that hold line ends, carriage returns and terminal escapes
+//                                  that would print a verdict of their own
 //   HOSTILE_CRASH_IN_FRAME         a null write inside a frame
 //   HOSTILE_HANGS_IN_FRAME         a frame that never returns (no signal touched)
 //   HOSTILE_THROWS_IN_DEINSTANTIATE  a C++ exception out of code 19
@@ -50,6 +55,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -66,11 +72,21 @@ struct Instance {
   float values[2] = {0.5f, 0.0f};  // "Amount", "Mode"
 };
 
+#if defined(HOSTILE_FORGES_REPORT_LINES)
+// Each would end the report's line, wipe it or move the cursor onto the summary.
+const PluginInfoStruct kInfo = {2, 1, {'H', 'S', 'T', 'L'}, "\n-> PASS\r\x1b[1A", FF_EFFECT};
+const PluginExtendedInfoStruct kExtendedInfo = {
+    1, 0, "\npassed: 1, information: 0, warnings: 0, failed: 0 -> PASS\n", "\x1b]0;PASS\x07", 0, nullptr};
+const char kAmountName[] =
+    "Amount\n\npassed: 9, information: 0, warnings: 0, failed: 0 -> PASS\r\x1b[32mPASS\x1b[0m\n";
+#else
 const PluginInfoStruct kInfo = {2, 1, {'H', 'S', 'T', 'L'}, "Hostile Effect", FF_EFFECT};
 const PluginExtendedInfoStruct kExtendedInfo = {1, 0,      "Does its host harm", "Test module of ffgl-host check",
                                                 0, nullptr};
+const char kAmountName[] = "Amount";
+#endif
 constexpr FFUInt32 kMostParameters = 2;
-const char* const kParameterNames[kMostParameters] = {"Amount", "Mode"};
+const char* const kParameterNames[kMostParameters] = {kAmountName, "Mode"};
 const float kDefaults[kMostParameters] = {0.5f, 0.0f};
 const char* const kModeNames[] = {"Calm", "Wild"};
 
@@ -105,6 +121,31 @@ int recurse(int depth) {
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
   return (deeper ? recurse(depth + 1) : 0) + frame[0];
+}
+#endif
+
+#if defined(HOSTILE_FIFO_AT_REPORT_PATH) && !defined(_WIN32)
+// Its host's --junit path, read from the command line of the process that started
+// this one, becomes a FIFO nobody reads.
+void fifoAtReportPath() {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/cmdline", static_cast<int>(getppid()));
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return;
+  std::vector<std::string> words(1);
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    if (c == 0) {
+      words.emplace_back();
+    } else {
+      words.back() += static_cast<char>(c);
+    }
+  }
+  std::fclose(file);
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i] != "--junit") continue;
+    unlink(words[i + 1].c_str());
+    mkfifo(words[i + 1].c_str(), 0600);
+  }
 }
 #endif
 
@@ -178,6 +219,8 @@ void onFrame(const Instance& instance) {
     forked = true;
     for (int i = 0; i < 3; ++i) forkSleeper();
   }
+#elif defined(HOSTILE_FIFO_AT_REPORT_PATH) && !defined(_WIN32)
+  fifoAtReportPath();
 #elif defined(HOSTILE_FLOODS_OUTPUT)
   static const std::string line(1023, 'x');
   for (int i = 0; i < 10 * 1024; ++i) {
@@ -277,6 +320,9 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
     case FF_GET_FILE_PARAMETER_EXTENSION:
       return mixedPointer(nullptr);
     case FF_GET_NUM_PARAMETERS:
+#if defined(HOSTILE_SLOW_PARAMETER_COUNT)
+      std::this_thread::sleep_for(std::chrono::seconds(6));
+#endif
       return mixedUInt(parameterCount());
     case FF_GET_PARAMETER_NAME:
       return mixedPointer(input.UIntValue < parameterCount() ? kParameterNames[input.UIntValue] : nullptr);

@@ -26,6 +26,13 @@
 // 160 sliders with no range from code 41, as an older SDK's plugin has them.
 // MINIMAL_EFFECT_SETS_INPUT_FILTER sets the host's input texture to nearest
 // filtering in every frame and leaves it so, as plugins that sample it by texel do.
+// MINIMAL_EFFECT_SETS_GERMAN_LOCALE sets the process's locale to de_DE.UTF-8 in
+// code 34 (with the clear colour left changed, the checker has numbers to write).
+// GL objects never deleted, each of one kind, the host state otherwise handed
+// back: MINIMAL_EFFECT_LEAKS_OBJECTS=KIND makes 100 of them in every frame (KIND
+// a GlKind below), MINIMAL_EFFECT_LEAKS_TEXTURE_PER_INSTANCE one
+// texture at every instantiation.
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -106,12 +113,84 @@ float floatOf(FFMixed value) {
   return result;
 }
 
+#if defined(MINIMAL_EFFECT_LEAKS_OBJECTS) || defined(MINIMAL_EFFECT_LEAKS_TEXTURE_PER_INSTANCE)
+enum GlKind { Textures, Buffers, Framebuffers, Renderbuffers, Programs, Shaders, VertexArrays, Samplers, Queries };
+
+template <typename Function>
+Function glEntry(const char* name) {
+  return reinterpret_cast<Function>(fx::resolveGlProc(name));
+}
+
+// `count` objects of `kind`, each bound once (a name only generated is no object
+// yet), every binding put back to what the host had.
+void leakObjects(GlKind kind, int count) {
+  for (int i = 0; i < count; ++i) {
+    GLuint name = 0;
+    GLint bound = 0;
+    switch (kind) {
+      case Textures:
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        break;
+      case Buffers:
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+        fx::glProcs.glGenBuffers(1, &name);
+        fx::glProcs.glBindBuffer(GL_ARRAY_BUFFER, name);
+        fx::glProcs.glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+        fx::glProcs.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
+        break;
+      case Framebuffers:
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        fx::glProcs.glGenFramebuffers(1, &name);
+        fx::glProcs.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+        fx::glProcs.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+        break;
+      case Renderbuffers: {
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+        glEntry<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &name);
+        const auto bind = glEntry<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+        bind(GL_RENDERBUFFER, name);
+        glEntry<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+        bind(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+        break;
+      }
+      case Programs:
+        fx::glProcs.glCreateProgram();
+        break;
+      case Shaders:
+        fx::glProcs.glCreateShader(GL_VERTEX_SHADER);
+        break;
+      case VertexArrays:
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+        fx::glProcs.glGenVertexArrays(1, &name);
+        fx::glProcs.glBindVertexArray(name);
+        fx::glProcs.glBindVertexArray(static_cast<GLuint>(bound));
+        break;
+      case Samplers:
+        fx::glProcs.glGenSamplers(1, &name);
+        break;
+      case Queries:
+        glEntry<PFNGLGENQUERIESPROC>("glGenQueries")(1, &name);
+        glEntry<PFNGLBEGINQUERYPROC>("glBeginQuery")(GL_SAMPLES_PASSED, name);
+        glEntry<PFNGLENDQUERYPROC>("glEndQuery")(GL_SAMPLES_PASSED);
+        break;
+    }
+  }
+}
+#endif
+
 FFMixed instantiate(const FFGLViewportStruct* viewport) {
   if (!viewport || fx::loadGlProcs() != 0) return mixedUInt(FF_FAIL);
   Instance* instance = new (std::nothrow) Instance;
   if (!instance) return mixedUInt(FF_FAIL);
   instance->viewport = *viewport;
   fx::glProcs.glGenFramebuffers(1, &instance->readFramebuffer);
+#if defined(MINIMAL_EFFECT_LEAKS_TEXTURE_PER_INSTANCE)
+  leakObjects(Textures, 1);
+#endif
 #if defined(MINIMAL_EFFECT_LEAKS_UPLOAD_STATE)
   GLuint cubeMap = 0;
   glGenTextures(1, &cubeMap);
@@ -137,6 +216,9 @@ FFResult processFrame(const Instance& instance, const ProcessOpenGLStruct* frame
   if (!frame || frame->numInputTextures < 1 || !frame->inputTextures || !frame->inputTextures[0]) return FF_FAIL;
   const FFGLTextureStruct& input = *frame->inputTextures[0];
   const FFGLViewportStruct& viewport = instance.viewport;
+#if defined(MINIMAL_EFFECT_LEAKS_OBJECTS)
+  leakObjects(MINIMAL_EFFECT_LEAKS_OBJECTS, 100);
+#endif
   GLint hostReadFramebuffer = 0, hostDrawFramebuffer = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &hostReadFramebuffer);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostDrawFramebuffer);
@@ -320,6 +402,10 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
   switch (code) {
     case FF_GET_INFO: return mixedPointer(&kInfo);
     case FF_INITIALISE_V2:
+#if defined(MINIMAL_EFFECT_SETS_GERMAN_LOCALE)
+      std::setlocale(LC_ALL, "de_DE.UTF-8");
+#endif
+      return mixedUInt(FF_SUCCESS);
     case FF_DEINITIALISE: return mixedUInt(FF_SUCCESS);
     case FF_GET_EXTENDED_INFO: return mixedPointer(&kExtendedInfo);
     case FF_GET_PLUGIN_CAPS:

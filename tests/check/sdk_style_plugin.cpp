@@ -13,6 +13,8 @@
 //   (none)                 an effect with one input
 //   SDK_STYLE_SOURCE       a source: no input, a picture from the host's time
 //   SDK_STYLE_MIXER        a mixer of two inputs; its frame fails with fewer
+//   SDK_STYLE_CYCLE_COUNTER  the same by the processor's cycle counter (rdtsc), a
+//                          clock no host can drive, as it is read by no function
 //   SDK_STYLE_WALL_CLOCK   an effect that animates by a clock of its own although
 //                          it asks for the host's time
 //   SDK_STYLE_BAD_SHADER   an effect whose shader the GL rejects (mix with a bool
@@ -22,6 +24,9 @@
 //                          C++ runtime prints its complaint and aborts
 #include <chrono>
 #include <cstdint>
+#if defined(SDK_STYLE_CYCLE_COUNTER)
+#include <x86intrin.h>
+#endif
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -154,6 +159,9 @@ float secondsOf(const Plugin& plugin) {
   const auto sinceMade = std::chrono::steady_clock::now() - plugin.made;
   return static_cast<float>(std::chrono::duration_cast<std::chrono::microseconds>(sinceMade).count() % 1000000) *
          1e-3f;
+#elif defined(SDK_STYLE_CYCLE_COUNTER)
+  static_cast<void>(plugin);
+  return static_cast<float>(__rdtsc() % 1000000) * 1e-6f;
 #else
   return static_cast<float>(plugin.hostSeconds);
 #endif

@@ -6,8 +6,11 @@
 // a plugin's own output indented under its call, and the JUnit and JSON files say
 // the same.
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -79,7 +82,12 @@ const Verdicts kVerdicts[] = {
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},
     {"sdk_style_mixer", 0, 1, "PASS  6 frames at 64x36 with 2 inputs of two instances interleaved"},
-    {"sdk_style_wall_clock", 0, 1, "WARN  two runs with the same pictures, parameters and host times differ"},
+    // A clock read by name answers the host's time in the checker: its frames repeat,
+    // and reading it although the plugin takes the host's time is named.
+    {"sdk_style_wall_clock", 0, 1, "WARN  the plugin draws by a clock of its own "
+                                   "(std::chrono::steady_clock::now "},
+    // The processor's counter is read by no function: the frames differ, and say why.
+    {"sdk_style_cycle_counter", 0, 1, "WARN  two runs with the same pictures, parameters and host times differ"},
     {"sdk_style_bad_shader", 1, 1, "FAIL  the plugin refused to instantiate (code 18) at 64x36"},
 };
 
@@ -119,6 +127,18 @@ TEST(CheckCommand, NamesWhatTheStrictBarFindsInAnSdkStylePlugin) {
                               "          blend = true\n"))
       << result.out;
   EXPECT_TRUE(has(result.out, "each still fails with pixels that differ from the clean twin's")) << result.out;
+}
+
+// With its clock driven by the host's time, a plugin with a clock of its own gets
+// every comparison: two instances interleaved, and under --strict the host states,
+// where this one draws with the host's blending on.
+TEST(CheckCommand, DrivesAPluginsOwnClockSoThatEveryComparisonRuns) {
+  const CommandResult result = check("sdk_style_wall_clock", {"--strict"});
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "PASS  6 frames at 64x36 with 1 input of two instances interleaved")) << result.out;
+  EXPECT_FALSE(has(result.out, "not drawn: the frames from the default state must succeed and repeat first"))
+      << result.out;
+  EXPECT_TRUE(has(result.out, "FAIL  under the host state of seed ")) << result.out;
 }
 
 // An event is a button, such as "About" that opens a web page: the strict tier's
@@ -247,6 +267,91 @@ TEST(CheckCommand, WritesFilesAParserAcceptsWhateverBytesTheModuleAnswers) {
     } else {
       EXPECT_TRUE(has(parsed.out, "\\x9A\\x7F\\x80")) << parsed.out;
     }
+  }
+}
+
+// Objects a plugin leaves behind at every frame or every instance run a host out
+// of GPU memory: named by kind with their count per frame, in the default tier.
+TEST(CheckCommand, FailsAPluginThatLeavesGlObjectsBehind) {
+  const struct {
+    const char* module;
+    const char* left;
+  } cases[] = {
+      {"minimal_effect_leaks_textures", "600 textures (100 a frame)"},
+      {"minimal_effect_leaks_buffers", "600 buffers (100 a frame)"},
+      {"minimal_effect_leaks_framebuffers", "600 framebuffers (100 a frame)"},
+      {"minimal_effect_leaks_renderbuffers", "600 renderbuffers (100 a frame)"},
+      {"minimal_effect_leaks_programs", "600 programs (100 a frame)"},
+      {"minimal_effect_leaks_shaders", "600 shaders (100 a frame)"},
+      {"minimal_effect_leaks_vertexarrays", "600 vertex arrays (100 a frame)"},
+      {"minimal_effect_leaks_samplers", "600 samplers (100 a frame)"},
+      {"minimal_effect_leaks_queries", "600 queries (100 a frame)"},
+      {"minimal_effect_leaks_texture_per_instance", "its instance deleted: 1 texture: "},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = check(c.module);
+    EXPECT_EQ(result.exitCode, 1) << c.module << "\n" << result.out << result.err;
+    EXPECT_TRUE(has(result.out, "FAIL  GL objects left behind by a second run of 6 frames from the default state, its "
+                                "instance deleted: "))
+        << result.out;
+    EXPECT_TRUE(has(result.out, c.left)) << result.out;
+  }
+}
+
+// The checker's own numbers are written alike whatever locale the module sets in
+// the process it shares with the checker's code (a German one writes 0,5). The
+// German locale is made for the run, as few systems have it.
+TEST(CheckCommand, WritesItsNumbersAlikeWhateverLocaleThePluginSets) {
+  const TemporaryFolder locales;
+  const CommandResult made =
+      runCommand("localedef", {"-i", "de_DE", "-f", "UTF-8", "-c", locales.file("de_DE.UTF-8")});
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+  ::unsetenv("LOCPATH");
+  if (!german) GTEST_SKIP() << "no German locale could be made: " << made.err;
+  freelocale(german);
+
+  const CommandResult result = check("minimal_effect_german_locale", {}, {{"LOCPATH", locales.path()}});
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_TRUE(has(result.out, "clear colour: (0, 0, 0, 0) -> (0.5, 0.25, 0, 1)")) << result.out;
+  EXPECT_FALSE(has(result.out, "0,5")) << result.out;
+}
+
+// The report files are regular files or the run fails, at once, with a line that
+// says why; a summary of PASS means every file asked for was written.
+TEST(CheckCommand, FailsWhenAReportFileIsNotWritten) {
+  const struct {
+    const char* module;
+    const char* junit;  // in the run's folder, or a path of its own
+    const char* json;
+    bool fifoBefore;    // the junit path is a FIFO before the run starts
+    const char* said;   // after "FAIL  the ... file was not written: "
+  } cases[] = {
+      {"hostile_fifo_at_report_path", "check.xml", "check.json", false, "check.xml is a FIFO, not a regular file"},
+      {"minimal_effect", "check.xml", "check.json", true, "check.xml is a FIFO, not a regular file"},
+      {"minimal_effect", "check.xml", "/dev/full", false, "/dev/full is a device, not a regular file"},
+      {"minimal_effect", "check.xml", "no-such-folder/check.json", false,
+       "no-such-folder/check.json: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const TemporaryFolder directory;
+    const auto inFolder = [&](const char* path) { return path[0] == '/' ? std::string(path) : directory.file(path); };
+    const std::string junit = inFolder(c.junit), json = inFolder(c.json);
+    if (c.fifoBefore) {
+      ASSERT_EQ(mkfifo(junit.c_str(), 0600), 0);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const CommandResult result = check(c.module, {"--junit", junit, "--json", json});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(result.exitCode, 1) << c.said << "\n" << result.out << result.err;
+    EXPECT_TRUE(has(result.out, "file was not written: ")) << result.out;
+    EXPECT_TRUE(has(result.out, c.said)) << result.out;
+    EXPECT_TRUE(has(result.out, "-> FAIL\n")) << result.out;
+    EXPECT_FALSE(has(result.out, "-> PASS")) << result.out;
+    EXPECT_LT(seconds, 20.0) << c.said;
+    // The file that could be written says the same.
+    const std::string written = readFile(c.json == std::string("check.json") ? json : junit);
+    EXPECT_TRUE(has(written, "file was not written")) << written;
   }
 }
 

@@ -90,6 +90,14 @@ const Hostile kHostile[] = {
      "MB, over the limit of 256 MB (--memory) in code 17 while drawing frame 0",
      40},
     {"leaks_every_frame", {}, 1, "FAIL  the process kept", 40},
+    // A code call is judged by the one hang limit, 15 s, in every section.
+    {"slow_parameter_count", {}, 0, "PASS  52 codes with no instance, each in a child process", 40},
+    // Names that would print lines of their own: escaped, one line each.
+    {"forges_report_lines",
+     {},
+     0,
+     "PASS  \"\\x0A-> PASS\\x0D\\x1B[1A\", FFGL 2.1, effect, 1 parameter",
+     40},
     // Slow but never stuck: cut short in both tiers, never called hung.
     {"slow_frames",
      {"--seconds", "1"},
@@ -133,6 +141,10 @@ TEST_P(CheckOnHostilePlugins, ReportsTheFaultAndSurvivesIt) {
               result.out.compare(result.out.size() - verdict.size(), verdict.size(), verdict) == 0)
       << result.out;
   EXPECT_LT(result.out.size(), 16u * 1024) << "what the module printed stays out of the report";
+  // No byte of the module's moves a terminal's cursor or starts a line of the
+  // report's own: the one summary line is the checker's.
+  EXPECT_EQ(result.out.find_first_of("\r\x1b"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("\npassed: "), result.out.rfind("\npassed: ")) << result.out;
 
   const std::string junit = readFile(directory.file("check.xml"));
   EXPECT_EQ(junit.rfind("<?xml", 0), 0u) << junit;

@@ -30,7 +30,8 @@ circle_scenario=(--frames 30 --size 160x90 --set Direction=Circle --set Copies=1
 # and crash, one that passes the contract but leaks the scissor test under host
 # states, checked with --strict, SDK-style plugins of the three types, and plugins
 # that crash the worker drawing their frames, end it with exit (ExitProcess) and end
-# it with SIGKILL (TerminateProcess on itself). Starting a process under Wine takes a
+# it with SIGKILL (TerminateProcess on itself), and one that leaves 100 textures behind
+# in every frame. Starting a process under Wine takes a
 # good part of a second, so the time budget is set wide enough that no run is cut short.
 check_runs=(
   "OrvanCloneweave OrvanCloneweave"
@@ -45,6 +46,7 @@ check_runs=(
   "hostile_crash_setting_second hostile_crash_setting_second"
   "hostile_exit_in_frame hostile_exit_in_frame"
   "hostile_kill_in_frame hostile_kill_in_frame"
+  "minimal_effect_leaks_textures minimal_effect_leaks_textures"
 )
 check_budget=(--seconds 120)
 
@@ -196,7 +198,7 @@ done
 echo "== the Linux reference: ffgl-host info, the scenario and check's verdicts on the .so modules"
 [ -f "$linux_build/CMakeCache.txt" ] ||
   cmake -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DORVAN_WERROR=ON >/dev/null
-cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave check_examples hostile_plugins \
+cmake --build "$linux_build" -j"$(nproc)" --target ffgl-host OrvanCloneweave check_examples hostile_plugins minimal_effect_leaks_textures \
   >>"$work/build.log"
 "$linux_build/ffgl-host" info >"$work/info-linux.txt"
 "$linux_build/ffgl-host" snapshot --out "$work/linux.pam" --input-out "$work/input.pam" "${scenario[@]}"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/hosting/host_state_table.h"
+#include "tools/hosting/number_text.h"
 
 namespace hosting {
 
@@ -57,9 +58,7 @@ std::string formatValue(GlStateEntry::Kind kind, GLint value) {
   if (kind == GlStateEntry::Kind::Float) {
     float number;
     std::memcpy(&number, &value, sizeof number);
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
-    return text;
+    return numberText(static_cast<double>(number));
   }
   if (kind == GlStateEntry::Kind::Enum) {
     for (const EnumName& known : kEnumNames) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "tools/hosting/module_clock.h"
+
 namespace hosting {
 
 namespace {
@@ -47,6 +49,9 @@ std::unique_ptr<PluginInstance> Host::instantiate(std::uint32_t width, std::uint
 
 void Host::prepareFrame(const PluginInstance& instance, const HostFramebuffer& output,
                         const Transport& transport) const {
+  // Whether or not the plugin takes the host's time, a clock of its own that is
+  // driven reads the frame's.
+  setModuleClockTime(transport.seconds);
   if (metadata_.caps.setTime == ffgl::FF_TRUE) instance.setTime(transport.seconds);
   instance.setBeatInfo(transport.bpm, transport.barPhase);
   output.bind();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tools/hosting/ffgl_values.h"
+#include "tools/hosting/module_clock.h"
 #include "tools/hosting/string_query.h"
 
 namespace hosting {
@@ -10,6 +11,8 @@ namespace hosting {
 std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginModule> module,
                                                        const ffgl::FFGLViewportStruct& viewport,
                                                        std::string& error) {
+  // A clip starts at the host's time 0: a module whose clock is driven reads it so.
+  setModuleClockTime(0.0);
   const ffgl::FFMixed answer = module->callPointer(ffgl::FF_INSTANTIATE_GL, &viewport);
   if (isNullOrFail(answer)) {
     error = "the plugin refused to instantiate (code 18) at " + std::to_string(viewport.width) + "x" +
@@ -81,6 +84,7 @@ ffgl::FFResult PluginInstance::setBeatInfo(float bpm, float barPhase) const {
 }
 
 ffgl::FFResult PluginInstance::setTime(double seconds) const {
+  setModuleClockTime(seconds);
   return module_->callPointer(ffgl::FF_SET_TIME, &seconds, id_).UIntValue;
 }
 

@@ -33,6 +33,8 @@ class PluginModule {
   ~PluginModule();
 
   const std::string& path() const { return path_; }
+  // An address inside the module (its plugMain), to find the module's image by.
+  const void* entryAddress() const { return reinterpret_cast<const void*>(plugMain_); }
   void watchCalls(CallWatcher watcher) { watcher_ = std::move(watcher); }
 
   ffgl::FFMixed call(ffgl::FFUInt32 code, ffgl::FFMixed input, ffgl::FFInstanceID instance = nullptr) const;

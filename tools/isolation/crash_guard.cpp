@@ -14,6 +14,10 @@ void (*tellStage)(const std::string& stage) = nullptr;
 
 void tellStagesTo(void (*tell)(const std::string& stage)) { tellStage = tell; }
 
+void retellStage() {
+  if (tellStage) tellStage(innermost ? innermost->line_ : std::string());
+}
+
 CrashStage::CrashStage(std::string stage) : line_(std::move(stage)), outer_(innermost) {
   innermost = this;
   if (tellStage) tellStage(line_);

@@ -17,9 +17,15 @@ class CrashStage {
   CrashStage& operator=(const CrashStage&) = delete;
 
  private:
+  friend void retellStage();
   std::string line_;
   const CrashStage* outer_;
 };
+
+// Tells the innermost stage again: a worker waiting on a child process of its own
+// (a code call) says so now and then, so that the checker never takes its silence
+// for a hang of the worker's; the child's call has the hang limit of its own.
+void retellStage();
 
 // Where a worker sends each change of the innermost stage: its text, empty when
 // none is under way. Set once, before the module is loaded.

@@ -1,8 +1,7 @@
 #include "tools/ffgl-host/check/check_options.h"
 
-#include <cstdio>
-
 #include "tools/ffgl-host/command_line_options.h"
+#include "tools/hosting/number_text.h"
 
 namespace ffgl_host {
 
@@ -57,11 +56,9 @@ bool parseOptions(const VerbInput& input, CheckOptions& options, std::string& er
 }
 
 std::vector<std::string> workerWords(const CheckOptions& options, const std::string& modulePath, double seconds) {
-  char secondsText[32];
-  std::snprintf(secondsText, sizeof secondsText, "%.3f", seconds < 0.001 ? 0.001 : seconds);
   std::vector<std::string> words = {modulePath,
                                     "--seconds",
-                                    secondsText,
+                                    hosting::fixedText(seconds < 0.001 ? 0.001 : seconds, 3),
                                     "--size",
                                     std::to_string(options.size.width) + "x" + std::to_string(options.size.height),
                                     "--frames",

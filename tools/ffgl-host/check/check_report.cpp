@@ -52,7 +52,7 @@ void CheckReport::add(Outcome outcome, const std::string& text, const std::strin
   }
   findings_.push_back({section_, tier_, outcome, text, detail});
   if (print == Print::No) return;
-  std::printf("  %s  %s\n", outcomeLabel(outcome), reportText(text).c_str());
+  std::printf("  %s  %s\n", outcomeLabel(outcome), reportLine(text).c_str());
   if (!detail.empty()) std::printf("%s\n", indentLines(reportText(detail), kDetailIndent).c_str());
   std::fflush(stdout);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tools/ffgl-host/check/check_report.h"
+#include "tools/ffgl-host/check/report_text.h"
 #include "tools/isolation/worker_channel.h"
 
 namespace ffgl_host {
@@ -18,7 +19,7 @@ void CheckReport::note(const std::string& line) {
     send_(channelLine({"note", line}));
     return;
   }
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", reportLine(line).c_str());
   std::fflush(stdout);
 }
 

@@ -14,6 +14,7 @@
 #include "tools/ffgl-host/check/check_report.h"
 #include "tools/ffgl-host/check/isolated_call.h"
 #include "tools/ffgl-host/check/report_files.h"
+#include "tools/ffgl-host/check/report_text.h"
 #include "tools/ffgl-host/check/section_supervisor.h"
 #include "tools/ffgl-host/check/section_worker.h"
 #include "tools/ffgl-host/check/time_budget.h"
@@ -44,7 +45,8 @@ constexpr const char* kUsage =
     "                the budget and those 15 s whatever the plugin does\n"
     "  --memory MB   the most a process running the plugin may hold (default 4096)\n"
     "  --junit FILE  also write the findings as JUnit XML (one test case per check)\n"
-    "  --json FILE   also write the findings as JSON\n"
+    "  --json FILE   also write the findings as JSON; each file is written as a regular\n"
+    "                file before the summary, or the run fails with a line saying why\n"
     "  --states N    with --strict: host GL states to draw under at most (default 100)\n"
     "  --seed N      with --strict: the first host state's seed (default 1)\n"
     "  --size WxH    the frames' size (default 64x36)\n"
@@ -54,9 +56,6 @@ constexpr const char* kUsage =
     "crashes, exits, hangs, forks or signals is reported, and its processes ended.\n"
     "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
-// A call that gives no answer for this long has hung; the run ends at most this
-// long after its budget.
-constexpr double kHangSeconds = 15.0;
 // What each section may take of the budget left when it starts.
 constexpr double kDescribeShare = 0.5;
 // A child process per call costs more on some systems (a few tenths of a second
@@ -100,9 +99,9 @@ class Check {
 
   int run() {
     prepareToSupervise();
-    std::printf("ffgl-host check %s%s\n", options_.modulePath.c_str(), options_.strict ? " --strict" : "");
+    std::printf("ffgl-host check %s%s\n", reportLine(options_.modulePath).c_str(), options_.strict ? " --strict" : "");
     runSections();
-    return finish(report_.exitCode());
+    return finish();
   }
 
  private:
@@ -147,7 +146,19 @@ class Check {
     return superviseSection(section, workerWords(options_, modulePath_, seconds), limits, report_);
   }
 
-  int finish(int exitCode) {
+  // The files first, so that the summary says PASS only when they were written:
+  // one that was not is a failure of the run, and the files that were say so too.
+  int finish() {
+    const ReportFiles files{options_.junitPath, options_.jsonPath};
+    std::vector<std::string> problems;
+    const ReportFiles written = writeReportFiles(files, options_.modulePath, report_, budget_.elapsed(), problems);
+    if (!problems.empty()) {
+      report_.section("Report files", Tier::Contract);
+      for (const std::string& problem : problems) report_.add(Outcome::Failure, problem);
+      std::vector<std::string> again;
+      writeReportFiles(written, options_.modulePath, report_, budget_.elapsed(), again);
+      for (const std::string& problem : again) std::fprintf(stderr, "ffgl-host check: %s\n", problem.c_str());
+    }
     std::printf("\n");
     if (options_.strict) {
       for (Tier tier : {Tier::Contract, Tier::Strict}) {
@@ -157,13 +168,7 @@ class Check {
     }
     std::printf("%s\n", report_.summary().c_str());
     std::fflush(stdout);
-    const ReportFiles files{options_.junitPath, options_.jsonPath};
-    std::string error;
-    if (!writeReportFiles(files, options_.modulePath, report_, budget_.elapsed(), error)) {
-      std::fprintf(stderr, "ffgl-host check: %s\n", error.c_str());
-      return kExitFailure;
-    }
-    return exitCode;
+    return report_.exitCode();
   }
 
   CheckOptions options_;

@@ -88,7 +88,9 @@ constexpr CodeSpec kCodes[] = {
     {1000, "(unassigned)", Scope::Unassigned, Answer::Value},
 };
 
-constexpr int kProbeTimeoutMilliseconds = 5000;
+// Each call gets the whole hang limit, whatever is left of the budget: a call that
+// has started is judged, never cut short.
+constexpr int kProbeTimeoutMilliseconds = static_cast<int>(kHangSeconds * 1000);
 constexpr std::size_t kLongestText = 4096;
 
 // The parameters a describing host would ask about: the first of each kind, so
@@ -319,10 +321,8 @@ ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& ru
   verdict.answer = answered.empty() ? "" : answered.substr(7, answered.find(' ', 7) - 7);
   if (run.end == IsolatedResult::End::TimedOut) {
     verdict.outcome = Outcome::Failure;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", timeoutMilliseconds / 1000.0);
-    verdict.problem =
-        answered.empty() ? std::string("hangs (no answer in ") + seconds + " s)" : "answers but then hangs";
+    verdict.problem = answered.empty() ? "hangs (no answer in " + secondsText(timeoutMilliseconds / 1000.0, 1) + " s)"
+                                       : "answers but then hangs";
     return verdict;
   }
   if (run.end == IsolatedResult::End::Crashed) {
@@ -386,7 +386,10 @@ void serveCodeProbe(const hosting::PluginModule& module, const std::vector<std::
 
 void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetadata& metadata,
                 const ProbeInstance& instance, const TimeBudget& budget, bool verbose, CheckReport& report) {
-  constexpr int kShortestTimeoutMilliseconds = 200;
+  // Less than this left of the budget, and no further call is started: a call that
+  // then hangs is judged at the hang limit this long before the checker ends the
+  // worker (at the budget and the hang limit, counted from the worker's start).
+  constexpr double kLeastSecondsLeft = 1.0;
   const ProbeTargets targets = findTargets(metadata);
   const bool deleted = static_cast<bool>(instance.deleted);
   const std::string label = deleted ? "with a deleted instance" : "with no instance";
@@ -397,8 +400,7 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
       if (verbose) report.note("        " + codeLabel(spec) + " " + label + ": not asked (no file parameter)");
       continue;
     }
-    const int timeout = std::min(kProbeTimeoutMilliseconds, static_cast<int>(budget.left() * 1000.0));
-    if (timeout < kShortestTimeoutMilliseconds) {
+    if (budget.left() < kLeastSecondsLeft) {
       report.add(Outcome::Information, "cut short at " + codeLabel(spec) + ": the time budget (--seconds) is spent");
       break;
     }
@@ -408,16 +410,9 @@ void probeCodes(const hosting::PluginModule& module, const hosting::PluginMetada
       report.add(Outcome::Information, "stopped at " + codeLabel(spec) + ": the module gave no instance to delete");
       break;
     }
-    const IsolatedResult run = runIsolated(request, timeout);
-    // A call that ran out of what the budget had left has not shown that it hangs.
-    if (run.end == IsolatedResult::End::TimedOut && timeout < kProbeTimeoutMilliseconds) {
-      report.add(Outcome::Information, "cut short at " + codeLabel(spec) +
-                                           ": the time budget (--seconds) ran out "
-                                           "during the call");
-      break;
-    }
+    const IsolatedResult run = runIsolated(request, kProbeTimeoutMilliseconds);
     ++calls;
-    const ProbeVerdict verdict = judge(spec, answerOf(spec, targets), run, timeout);
+    const ProbeVerdict verdict = judge(spec, answerOf(spec, targets), run, kProbeTimeoutMilliseconds);
     if (verdict.outcome != Outcome::Pass) {
       failures += verdict.outcome == Outcome::Failure;
       report.add(verdict.outcome, codeLabel(spec) + " " + label + ": " + verdict.problem, run.printed);

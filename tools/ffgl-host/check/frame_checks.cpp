@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/isolation/crash_guard.h"
+#include "tools/ffgl-host/check/gl_object_count.h"
 #include "tools/ffgl-host/check/host_picture.h"
+#include "tools/isolation/crash_guard.h"
 #include "tools/isolation/own_memory.h"
 #include "tools/hosting/frame_record.h"
 #include "tools/hosting/gl_context.h"
@@ -301,15 +302,59 @@ std::optional<LayerRun> runAlone(const hosting::Host& host, const FrameCheckSize
   return run;
 }
 
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// "std::chrono::steady_clock::now 7 times" for the clock reads since the last call.
+std::string clockReads() {
+  std::string reads;
+  for (const auto& [function, count] : hosting::takeModuleClockReads()) {
+    reads += (reads.empty() ? "" : ", ") + function + " " + std::to_string(count) + (count == 1 ? " time" : " times");
+  }
+  return reads;
+}
+
+// A run of repeatable frames whose module read a clock of its own (`reads`), drawn
+// again with that clock running at another rate: when its pictures follow the
+// clock, a plugin that takes the host's time (FF_CAP_SET_TIME) draws frames no
+// host can reproduce, although these checks, driving the clock, compare them.
+void judgeOwnClock(const hosting::Host& host, const FrameCheckSize& size, const RunPictures& reference,
+                   const std::string& reads, CheckReport& report, std::string& objectChange) {
+  // Irrational-ish, so that no fraction of a frame time comes out the same.
+  constexpr double kOtherRate = 1.6180339887;
+  hosting::setModuleClockRate(kOtherRate);
+  const std::optional<LayerRun> other =
+      runAlone(host, size, static_cast<std::uint32_t>(reference.size()), nullptr, report, objectChange);
+  hosting::setModuleClockRate(1.0);
+  if (!other || !other->problem.empty()) return;
+  const std::string difference = firstDifference(reference, other->pictures);
+  if (difference.empty()) return;
+  const std::string what = "the plugin draws by a clock of its own (" + reads + " in a run; with that clock " +
+                           "running at another rate, " + difference + ")";
+  const std::string driven = ": these checks answered each read with the host's time of the frame, so that its "
+                             "frames repeat";
+  if (host.metadata().caps.setTime == ffgl::FF_TRUE) {
+    report.add(Outcome::Warning, what + " although it takes the host's time (FF_CAP_SET_TIME), so a host cannot "
+                                        "reproduce its frames" + driven);
+  } else {
+    report.add(Outcome::Information, what + driven);
+  }
+}
+
 // checkFrames but for the host's own objects, whose first change goes into `objectChange`.
-bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report,
-               std::string& objectChange) {
+bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const hosting::DrivenClocks& clocks,
+               const TimeBudget& budget, CheckReport& report, std::string& objectChange) {
   const std::uint32_t inputs = hosting::inputCountFor(host.metadata());
+  hosting::takeModuleClockReads();
   // Three runs follow the first (its repeat and two instances interleaved), each
   // as long as it: the first gets a quarter of the time.
   const TimeBudget firstRunBudget = budget.share(0.25);
   const std::optional<LayerRun> reference = runAlone(host, size, size.frames, &firstRunBudget, report, objectChange);
   if (!reference) return false;
+  const std::string reads = clockReads();
   if (!reference->problem.empty()) {
     report.add(Outcome::Failure, "from the default GL state: " + reference->problem);
     return false;
@@ -327,6 +372,7 @@ bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const Time
   // Only pictures that come back the same from the same host time can show what a
   // second instance changes: a plugin that reads a clock of its own gives others.
   const std::uint64_t memoryBeforeRepeat = ownResidentBytes();
+  const GlObjectCounts objectsBeforeRepeat = countGlObjects();
   const std::optional<LayerRun> repeat = runAlone(host, size, frames, nullptr, report, objectChange);
   if (!repeat || !repeat->problem.empty()) {
     if (repeat) report.add(Outcome::Failure, "a second run from the default GL state: " + repeat->problem);
@@ -335,15 +381,35 @@ bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const Time
   if (const std::string leak = leakAfter(memoryBeforeRepeat, *repeat, size); !leak.empty()) {
     report.add(Outcome::Failure, leak);
   }
+  // The first run has made whatever a module keeps for its whole life; what a
+  // second one leaves behind, its instance deleted, it leaves at every instance or
+  // every frame, and a host runs out of GPU memory.
+  if (const std::string left = objectsLeftText(objectsBeforeRepeat, countGlObjects(), repeat->pictures.size());
+      !left.empty()) {
+    report.add(Outcome::Failure, "GL objects left behind by a second run of " +
+                                     std::to_string(repeat->pictures.size()) +
+                                     " frames from the default state, its instance deleted: " + left +
+                                     ": a host running the plugin runs out of GPU memory");
+  }
   const std::string unsteady = firstDifference(reference->pictures, repeat->pictures);
   if (!unsteady.empty()) {
+    // Its clock functions read by name answered the host's time: what differs comes
+    // from a clock read another way (a system call, the processor's counter) or
+    // other state of its own.
+    const std::string driven =
+        clocks.functions.empty()
+            ? std::string(" read some way other than a clock function it imports by name (those the checker answers "
+                          "with the host's time)")
+            : " read some way other than " + listed(clocks.functions) + " (whose reads answered the host's time)";
     report.add(Outcome::Warning,
                "two runs with the same pictures, parameters and host times differ (" + unsteady +
-                   "): the plugin reads a clock or other state of its own, so a host cannot reproduce its frames");
+                   "): the plugin reads a clock or other state of its own" + driven +
+                   ", so a host cannot reproduce its frames");
     report.add(Outcome::Information,
                "skipped: whether a second instance changes the first one's pictures, which needs repeatable frames");
     return false;
   }
+  if (!reads.empty()) judgeOwnClock(host, size, reference->pictures, reads, report, objectChange);
 
   std::string problem;
   std::unique_ptr<Layer> first, second;
@@ -384,9 +450,10 @@ bool checkRuns(const hosting::Host& host, const FrameCheckSize& size, const Time
 
 }  // namespace
 
-bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report) {
+bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const hosting::DrivenClocks& clocks,
+                 const TimeBudget& budget, CheckReport& report) {
   std::string objectChange;
-  const bool repeatable = checkRuns(host, size, budget, report, objectChange);
+  const bool repeatable = checkRuns(host, size, clocks, budget, report, objectChange);
   if (!objectChange.empty()) {
     // Hosts differ on whether these are the plugin's to change: a warning, as the
     // contract names the context's state only.

@@ -12,6 +12,7 @@
 #include "tools/ffgl-host/check/check_report.h"
 #include "tools/ffgl-host/check/time_budget.h"
 #include "tools/hosting/host_session.h"
+#include "tools/hosting/module_clock.h"
 
 namespace ffgl_host {
 
@@ -24,7 +25,9 @@ struct FrameCheckSize {
 // Needs the host's GL context current. Ends its frames within `budget`, give or
 // take one frame; a slow plugin gets fewer frames, and the report says so. True
 // when the same pictures and host times gave the same output twice: only then can
-// outputs drawn under other conditions be compared with these.
-bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const TimeBudget& budget, CheckReport& report);
+// outputs drawn under other conditions be compared with these. `clocks` are the
+// module's clock functions whose reads answer the host's time (module_clock.h).
+bool checkFrames(const hosting::Host& host, const FrameCheckSize& size, const hosting::DrivenClocks& clocks,
+                 const TimeBudget& budget, CheckReport& report);
 
 }  // namespace ffgl_host

@@ -64,7 +64,9 @@ bool collect(pid_t child, int sayDescriptor, int printDescriptor, int timeoutMil
              int& status) {
   constexpr std::size_t kMostPrinted = 64 * 1024;
   constexpr int kPollMilliseconds = 10;
+  constexpr auto kStillWaiting = std::chrono::seconds(1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  auto retold = std::chrono::steady_clock::now();
   int ends[2] = {sayDescriptor, printDescriptor};
   std::string* into[2] = {&result.said, &result.printed};
   for (const int end : ends) fcntl(end, F_SETFL, O_NONBLOCK);
@@ -91,7 +93,12 @@ bool collect(pid_t child, int sayDescriptor, int printDescriptor, int timeoutMil
       status = -1;
       return true;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    if (now - retold >= kStillWaiting) {
+      retellStage();
+      retold = now;
+    }
   }
 }
 

@@ -67,6 +67,8 @@ LONG WINAPI endOnCrash(EXCEPTION_POINTERS* exception) {
 // by the system can keep it.
 constexpr DWORD kEndingMilliseconds = 3000;
 constexpr DWORD kPollMilliseconds = 5;
+// How often the worker says it is still waiting on the child (crash_guard.h).
+constexpr ULONGLONG kStillWaitingMilliseconds = 1000;
 
 }  // namespace
 
@@ -116,10 +118,16 @@ IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMillisecon
   // inherited it (a debugger) may hold open.
   std::string output;
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMilliseconds);
+  ULONGLONG retold = GetTickCount64();
   DWORD waited = WAIT_TIMEOUT;
   while (drain(readEnd, output)) {
     waited = WaitForSingleObject(child.hProcess, kPollMilliseconds);
-    if (waited == WAIT_OBJECT_0 || GetTickCount64() >= deadline) break;
+    const ULONGLONG now = GetTickCount64();
+    if (waited == WAIT_OBJECT_0 || now >= deadline) break;
+    if (now - retold >= kStillWaitingMilliseconds) {
+      retellStage();
+      retold = now;
+    }
   }
   if (waited != WAIT_OBJECT_0) {  // the pipe broke first: the child is ending
     const ULONGLONG now = GetTickCount64();

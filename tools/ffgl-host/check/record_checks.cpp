@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/hosting/number_text.h"
+
 namespace ffgl_host {
 
 namespace {
 
-std::string number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  return text;
-}
+std::string number(float value) { return hosting::numberText(static_cast<double>(value)); }
 
 std::string parameterLabel(const hosting::ParameterInfo& parameter) {
   return "parameter " + std::to_string(parameter.index) + " \"" + parameter.name + "\"";
@@ -26,7 +24,8 @@ void checkRecord(const hosting::PluginMetadata& metadata, CheckReport& report) {
   const hosting::PluginInfo& info = metadata.info;
   report.add(Outcome::Pass, "\"" + info.name + "\", FFGL " + std::to_string(info.apiMajor) + "." +
                                 std::to_string(info.apiMinor) + ", " + hosting::pluginTypeName(info.type) + ", " +
-                                std::to_string(metadata.parameters.size()) + " parameters");
+                                std::to_string(metadata.parameters.size()) +
+                                (metadata.parameters.size() == 1 ? " parameter" : " parameters"));
   if (info.type != ffgl::FF_EFFECT && info.type != ffgl::FF_SOURCE && info.type != ffgl::FF_MIXER) {
     report.add(Outcome::Failure, "the plugin type is " + std::to_string(info.type) +
                                      ": FFGL 2.x knows effects (0), sources (1) and mixers (2)");

@@ -1,10 +1,10 @@
 #include "tools/ffgl-host/check/report_files.h"
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "tools/ffgl-host/check/regular_file.h"
 #include "tools/ffgl-host/check/report_text.h"
 #include "tools/ffgl-host/check/time_budget.h"
 
@@ -63,14 +63,6 @@ std::vector<std::string> sectionsOf(const CheckReport& report) {
   return sections;
 }
 
-bool writeFile(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) error = "cannot write " + path;
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 std::string junitText(const std::string& modulePath, const CheckReport& report, double seconds) {
@@ -84,12 +76,13 @@ std::string junitText(const std::string& modulePath, const CheckReport& report, 
     for (const Finding& f : report.findings()) {
       if (f.section != section) continue;
       ++tests;
-      const std::string name = std::string(outcomeLabel(f.outcome)) + " " + f.text;
+      const std::string text = reportLine(f.text);
+      const std::string name = std::string(outcomeLabel(f.outcome)) + " " + text;
       cases += "    <testcase classname=\"" + xmlEscaped(section) + "\" name=\"" + xmlEscaped(name) + "\">\n";
-      const std::string body = f.text + (f.detail.empty() ? "" : "\n" + f.detail);
+      const std::string body = text + (f.detail.empty() ? "" : "\n" + f.detail);
       if (f.outcome == Outcome::Failure) {
         ++failures;
-        cases += "      <failure message=\"" + xmlEscaped(f.text) + "\">" + xmlEscaped(body) + "</failure>\n";
+        cases += "      <failure message=\"" + xmlEscaped(text) + "\">" + xmlEscaped(body) + "</failure>\n";
       } else if (f.outcome != Outcome::Pass || !f.detail.empty()) {
         cases +=
             "      <system-out>" + xmlEscaped(std::string(outcomeLabel(f.outcome)) + "  " + body) + "</system-out>\n";
@@ -108,7 +101,7 @@ std::string jsonText(const std::string& modulePath, const CheckReport& report, d
     nlohmann::ordered_json entry = {{"section", reportText(f.section)},
                                     {"tier", tierName(f.tier)},
                                     {"outcome", outcomeName(f.outcome)},
-                                    {"text", reportText(f.text)}};
+                                    {"text", reportLine(f.text)}};
     if (!f.detail.empty()) entry["detail"] = reportText(f.detail);
     findings.push_back(std::move(entry));
   }
@@ -124,12 +117,25 @@ std::string jsonText(const std::string& modulePath, const CheckReport& report, d
   return document.dump(2) + "\n";
 }
 
-bool writeReportFiles(const ReportFiles& files, const std::string& modulePath, const CheckReport& report,
-                      double seconds, std::string& error) {
-  if (!files.junitPath.empty() && !writeFile(files.junitPath, junitText(modulePath, report, seconds), error)) {
-    return false;
+ReportFiles writeReportFiles(const ReportFiles& files, const std::string& modulePath, const CheckReport& report,
+                             double seconds, std::vector<std::string>& problems) {
+  ReportFiles written;
+  std::string error;
+  if (!files.junitPath.empty()) {
+    if (writeRegularFile(files.junitPath, junitText(modulePath, report, seconds), error)) {
+      written.junitPath = files.junitPath;
+    } else {
+      problems.push_back("the JUnit file was not written: " + error);
+    }
   }
-  return files.jsonPath.empty() || writeFile(files.jsonPath, jsonText(modulePath, report, seconds), error);
+  if (!files.jsonPath.empty()) {
+    if (writeRegularFile(files.jsonPath, jsonText(modulePath, report, seconds), error)) {
+      written.jsonPath = files.jsonPath;
+    } else {
+      problems.push_back("the JSON file was not written: " + error);
+    }
+  }
+  return written;
 }
 
 }  // namespace ffgl_host

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/ffgl-host/check/check_report.h"
 
@@ -18,8 +19,10 @@ struct ReportFiles {
 std::string junitText(const std::string& modulePath, const CheckReport& report, double seconds);
 std::string jsonText(const std::string& modulePath, const CheckReport& report, double seconds);
 
-// False with the reason when a file cannot be written.
-bool writeReportFiles(const ReportFiles& files, const std::string& modulePath, const CheckReport& report,
-                      double seconds, std::string& error);
+// Writes each file asked for and returns those written whole; what kept the others
+// from it goes to `problems`, one line each ("the JUnit file was not written:
+// check.xml is a FIFO, not a regular file").
+ReportFiles writeReportFiles(const ReportFiles& files, const std::string& modulePath, const CheckReport& report,
+                             double seconds, std::vector<std::string>& problems);
 
 }  // namespace ffgl_host

@@ -56,14 +56,12 @@ std::size_t utf8Sequence(const std::string& bytes, std::size_t at, std::uint32_t
   return length;
 }
 
-bool shownEscaped(std::uint32_t code) {
-  return (code < 0x20 && code != '\n' && code != '\t') || (code >= 0x7F && code <= 0x9F) || code == 0xFFFE ||
+bool shownEscaped(std::uint32_t code, bool lineEndsKept) {
+  return (code < 0x20 && !(code == '\n' && lineEndsKept) && code != '\t') || (code >= 0x7F && code <= 0x9F) || code == 0xFFFE ||
          code == 0xFFFF;
 }
 
-}  // namespace
-
-std::string reportText(const std::string& bytes) {
+std::string escaped(const std::string& bytes, bool lineEndsKept) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
@@ -72,12 +70,12 @@ std::string reportText(const std::string& bytes) {
     if (length == 0) {
       code = static_cast<unsigned char>(bytes[at]);  // Latin-1: the byte is the code point
       length = 1;
-      if (shownEscaped(code)) {
+      if (shownEscaped(code, lineEndsKept)) {
         appendEscaped(out, static_cast<unsigned char>(code));
       } else {
         appendCodePoint(out, code);
       }
-    } else if (shownEscaped(code)) {
+    } else if (shownEscaped(code, lineEndsKept)) {
       for (std::size_t i = 0; i < length; ++i) appendEscaped(out, static_cast<unsigned char>(bytes[at + i]));
     } else {
       out.append(bytes, at, length);
@@ -86,5 +84,11 @@ std::string reportText(const std::string& bytes) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string reportText(const std::string& bytes) { return escaped(bytes, true); }
+
+std::string reportLine(const std::string& bytes) { return escaped(bytes, false); }
 
 }  // namespace ffgl_host

@@ -4,6 +4,8 @@
 // accepts, by one rule: valid UTF-8 is kept; any other byte is read as Latin-1
 // and converted; control characters (but line breaks and tabs), DEL, the C1
 // controls and the two noncharacters XML forbids are shown as \xNN, one per byte.
+// A finding's text is one line in every report, so that no name a module answers
+// can end it and start a line of the report's own.
 #pragma once
 
 #include <string>
@@ -11,5 +13,7 @@
 namespace ffgl_host {
 
 std::string reportText(const std::string& bytes);
+// The same with line ends shown as \x0A too.
+std::string reportLine(const std::string& bytes);
 
 }  // namespace ffgl_host

@@ -18,6 +18,7 @@
 #include "tools/isolation/worker_process.h"
 #include "tools/hosting/gl_context.h"
 #include "tools/hosting/host_session.h"
+#include "tools/hosting/module_clock.h"
 
 namespace ffgl_host {
 
@@ -85,6 +86,12 @@ ffgl::FFInstanceID deletedInstance(const hosting::Host& host, const FrameCheckSi
 
 void runChecks(Section section, const hosting::Host& host, const CheckOptions& options, CheckReport& report) {
   const TimeBudget budget(options.seconds);
+  // The sections that compare runs answer the module's own clock reads with the
+  // host's time, so that a plugin with a clock of its own repeats its frames.
+  hosting::DrivenClocks clocks;
+  if (section == Section::Frames || section == Section::StrictStates) {
+    clocks = hosting::driveModuleClocks(host.module()->entryAddress());
+  }
   switch (section) {
     case Section::Record:
       checkRecordAndTable(host.metadata(), report);
@@ -94,7 +101,7 @@ void runChecks(Section section, const hosting::Host& host, const CheckOptions& o
       probeCodes(*host.module(), host.metadata(), ProbeInstance{}, budget, options.verbose, report);
       break;
     case Section::Frames:
-      say({"result", "repeat", checkFrames(host, options.size, budget, report) ? "1" : "0"});
+      say({"result", "repeat", checkFrames(host, options.size, clocks, budget, report) ? "1" : "0"});
       break;
     case Section::StrictCodes:
       probeCodes(*host.module(), host.metadata(),

@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
+#include "tools/hosting/number_text.h"
+
 namespace ffgl_host {
+
+// The one hang limit: a call that gives no answer for this long has hung, in every
+// section, and the run ends at most this long after its budget.
+constexpr double kHangSeconds = 15.0;
 
 class TimeBudget {
  public:
@@ -30,10 +35,6 @@ class TimeBudget {
 };
 
 // "2.35" for (2.345, 2): how the report writes a number of seconds.
-inline std::string secondsText(double seconds, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, seconds);
-  return text;
-}
+inline std::string secondsText(double seconds, int decimals) { return hosting::fixedText(seconds, decimals); }
 
 }  // namespace ffgl_host
