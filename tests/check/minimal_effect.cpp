@@ -32,6 +32,9 @@
 // back: MINIMAL_EFFECT_LEAKS_OBJECTS=KIND makes 100 of them in every frame (KIND
 // a GlKind below), MINIMAL_EFFECT_LEAKS_TEXTURE_PER_INSTANCE one
 // texture at every instantiation.
+// Thumbnails (code 42) a host cannot copy as told: MINIMAL_EFFECT_THUMBNAIL_OVERRUNS
+// answers 2x2 and writes a third row past the buffer, MINIMAL_EFFECT_THUMBNAIL_SIZES_DISAGREE
+// answers 4x4 to the size query and 8x8 with the picture.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -451,6 +454,22 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(FFUInt32 code, FFMixed input, FFInstanceI
       query->range = {0.0f, 1.0f};
       return mixedUInt(FF_SUCCESS);
     }
+#if defined(MINIMAL_EFFECT_THUMBNAIL_OVERRUNS) || defined(MINIMAL_EFFECT_THUMBNAIL_SIZES_DISAGREE)
+    case FF_GET_THUMBNAIL: {
+      auto* query = static_cast<GetThumbnailStruct*>(input.PointerValue);
+      if (!query) return mixedUInt(FF_FAIL);
+#if defined(MINIMAL_EFFECT_THUMBNAIL_OVERRUNS)
+      constexpr FFUInt32 kSide = 2, kRowsWritten = 3;
+      const FFUInt32 pictureSide = kSide;
+#else
+      constexpr FFUInt32 kSide = 4, kRowsWritten = 4;
+      const FFUInt32 pictureSide = query->rgbaPixelBuffer ? 8 : kSide;
+#endif
+      query->width = query->height = pictureSide;
+      if (query->rgbaPixelBuffer) std::memset(query->rgbaPixelBuffer, 0x40, std::size_t{kSide} * kRowsWritten * 4);
+      return mixedUInt(FF_SUCCESS);
+    }
+#endif
 #if defined(MINIMAL_EFFECT_CRASHES_ON_THUMBNAIL)
     case FF_GET_THUMBNAIL: {
       // Writes its one-pixel thumbnail without looking at whether the host asked

@@ -79,6 +79,12 @@ const Verdicts kVerdicts[] = {
     {"minimal_effect_sets_input_filter", 0, 1, "WARN  the plugin changed objects its host owns and did not put them "
                                                "back (input texture min filter: GL_LINEAR -> GL_NEAREST)"},
     {"minimal_effect_crashing", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)"},
+    // A thumbnail a host copies as told: as many bytes as the size query said, no more.
+    {"minimal_effect_thumbnail_overruns", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: its thumbnail: "
+                                                "wrote 8 bytes past the 16 of its buffer (2x2 x 4)"},
+    {"minimal_effect_thumbnail_sizes_disagree", 1, 1, "FAIL  code 42 FF_GET_THUMBNAIL with no instance: its "
+                                                      "thumbnail: the size query answered 4x4, the call for the "
+                                                      "picture 8x8"},
     {"sdk_style_effect", 0, 1, "INFO  parameter 0 \"Brightness Level\": no range from code 41, taken as 0 to 1"},
     {"sdk_style_source", 0, 1, "PASS  6 frames at 64x36 with 0 inputs from the default GL state"},
     {"sdk_style_mixer", 0, 1, "PASS  6 frames at 64x36 with 2 inputs of two instances interleaved"},

@@ -43,4 +43,43 @@ bool hasSoundThumbnail(const ThumbnailAnswer& answer) {
          answer.writtenPast == 0;
 }
 
+namespace {
+
+std::string sizeText(std::uint32_t width, std::uint32_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+}  // namespace
+
+std::string thumbnailFault(const ThumbnailAnswer& answer) {
+  if (!answer.sizeAnswered) return "";
+  if (!answer.pictureAsked) {
+    return "a size no host shows (" + sizeText(answer.width, answer.height) + "; a side from 1 to " +
+           std::to_string(kLargestThumbnailSide) + ")";
+  }
+  if (!answer.pictureAnswered) return "the size query answered, the call for the picture failed";
+  if (answer.pictureWidth != answer.width || answer.pictureHeight != answer.height) {
+    return "the size query answered " + sizeText(answer.width, answer.height) + ", the call for the picture " +
+           sizeText(answer.pictureWidth, answer.pictureHeight);
+  }
+  if (answer.writtenPast > 0) {
+    return "wrote " + std::to_string(answer.writtenPast) + " bytes past the " +
+           std::to_string(std::size_t{answer.width} * answer.height * 4) + " of its buffer (" +
+           sizeText(answer.width, answer.height) + " x 4)";
+  }
+  return "";
+}
+
+bool failedWithASize(const ThumbnailAnswer& answer) {
+  return !answer.sizeAnswered && (answer.width != 0 || answer.height != 0);
+}
+
+std::string describeThumbnail(const ThumbnailAnswer& answer) {
+  const std::string size = sizeText(answer.width, answer.height);
+  if (failedWithASize(answer)) return "none (code 42 failed, yet left the size " + size + ")";
+  if (!answer.sizeAnswered) return "none";
+  const std::string fault = thumbnailFault(answer);
+  return fault.empty() ? size : size + ", but " + fault;
+}
+
 }  // namespace hosting

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/hosting/plugin_module.h"
@@ -31,5 +32,14 @@ ThumbnailAnswer readThumbnail(const PluginModule& module);
 
 // True when the plugin has a picture of the size it said, filled within its buffer.
 bool hasSoundThumbnail(const ThumbnailAnswer& answer);
+
+// "160x90", "none", or the size and what is wrong with the picture.
+std::string describeThumbnail(const ThumbnailAnswer& answer);
+// What breaks a host that shows the thumbnail, empty when nothing does (a plugin
+// with no thumbnail included).
+std::string thumbnailFault(const ThumbnailAnswer& answer);
+// A failed size query that still leaves a size: hosts read the result and show
+// nothing, but the answer is not the one the standard gives.
+bool failedWithASize(const ThumbnailAnswer& answer);
 
 }  // namespace hosting

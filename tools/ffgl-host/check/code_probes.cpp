@@ -10,6 +10,7 @@
 
 #include "tools/ffgl-host/check/isolated_call.h"
 #include "tools/hosting/ffgl_values.h"
+#include "tools/hosting/plugin_thumbnail.h"
 
 namespace ffgl_host {
 
@@ -266,6 +267,16 @@ void probe(const hosting::PluginModule& module, FFUInt32 code, Answer answer, ff
            const ProbeTargets& targets, const SayFunction& say) {
   const ffgl::FFMixed result = callAsHost(module, code, instance, targets);
   say("answer " + hex(result.PointerValue) + " " + std::to_string(result.UIntValue));
+  if (code == ffgl::FF_GET_THUMBNAIL && !instance) {
+    // A host that is given a size asks again with a buffer of that size: the
+    // picture, read with a guard after the buffer for a plugin that writes more.
+    const hosting::ThumbnailAnswer thumbnail = hosting::readThumbnail(module);
+    say("thumbnail " + hosting::describeThumbnail(thumbnail));
+    const std::string fault = hosting::thumbnailFault(thumbnail);
+    if (!fault.empty()) say("thumbnail-fault " + fault);
+    if (hosting::failedWithASize(thumbnail)) say("thumbnail-sized-fail");
+    return;
+  }
   if (answer == Answer::Value || result.PointerValue == nullptr || looksLikeFail(result)) return;
   const auto* bytes = static_cast<const char*>(result.PointerValue);
   switch (answer) {
@@ -331,6 +342,19 @@ ProbeVerdict judge(const CodeSpec& spec, Answer answer, const IsolatedResult& ru
                           ? "crashes the host (" + run.how + ")"
                           : "answers " + verdict.answer + ", which a host reading it crashes on (" + run.how + ")";
     return verdict;
+  }
+  if (const std::string fault = lineStarting(run.said, "thumbnail-fault "); !fault.empty()) {
+    verdict.outcome = Outcome::Failure;
+    verdict.problem = "its thumbnail: " + fault.substr(16);
+    return verdict;
+  }
+  if (!lineStarting(run.said, "thumbnail-sized-fail").empty()) {
+    verdict.outcome = Outcome::Warning;
+    verdict.problem = "answers FF_FAIL (no thumbnail) yet leaves a size in the record, where FFGL leaves 0 x 0";
+    return verdict;
+  }
+  if (const std::string thumbnail = lineStarting(run.said, "thumbnail "); !thumbnail.empty()) {
+    verdict.answer += " (" + thumbnail + ")";
   }
   const bool failAnswer = answered.size() > 7 && answered.substr(answered.rfind(' ') + 1) == "4294967295";
   if (answer == Answer::Text || answer == Answer::InfoRecord || answer == Answer::ExtendedRecord) {

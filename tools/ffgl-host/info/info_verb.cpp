@@ -68,7 +68,7 @@ int serveInfo(const VerbInput& input) {
   worker->print(formatMetadataReport(modulePath, session->metadata(), thumbnail));
   if (!options.thumbnailPath.empty()) {
     if (!hosting::hasSoundThumbnail(thumbnail)) {
-      worker->fail(kExitFailure, "--thumbnail: the plugin has no thumbnail to write (" + thumbnailText(thumbnail) + ")");
+      worker->fail(kExitFailure, "--thumbnail: the plugin has no thumbnail to write (" + hosting::describeThumbnail(thumbnail) + ")");
     }
     sendPicture(worker->picturesToHost(), "thumbnail", thumbnail.width, thumbnail.height, 4, thumbnail.rgba.data());
     sendEndOfPictures(worker->picturesToHost());

@@ -57,28 +57,7 @@ std::string optionLine(const hosting::ParameterInfo& parameter) {
   return text;
 }
 
-std::string sizeText(std::uint32_t width, std::uint32_t height) {
-  return std::to_string(width) + "x" + std::to_string(height);
-}
-
 }  // namespace
-
-std::string thumbnailText(const hosting::ThumbnailAnswer& thumbnail) {
-  const std::string size = sizeText(thumbnail.width, thumbnail.height);
-  if (!thumbnail.sizeAnswered) {
-    return thumbnail.width == 0 && thumbnail.height == 0 ? "none" : "none (code 42 failed, yet left the size " + size + ")";
-  }
-  if (!thumbnail.pictureAsked) return size + ": no size a host shows, the picture was not asked for";
-  if (!thumbnail.pictureAnswered) return size + ", but the call for the picture failed";
-  if (thumbnail.pictureWidth != thumbnail.width || thumbnail.pictureHeight != thumbnail.height) {
-    return size + ", but the call for the picture answered " +
-           sizeText(thumbnail.pictureWidth, thumbnail.pictureHeight);
-  }
-  if (thumbnail.writtenPast > 0) {
-    return size + ", but the plugin wrote " + std::to_string(thumbnail.writtenPast) + " bytes past its buffer";
-  }
-  return size;
-}
 
 std::string formatMetadataReport(const std::string& modulePath, const hosting::PluginMetadata& metadata,
                                  const hosting::ThumbnailAnswer& thumbnail) {
@@ -97,7 +76,7 @@ std::string formatMetadataReport(const std::string& modulePath, const hosting::P
   field("inputs", std::to_string(metadata.caps.minimumInputs) + " to " + std::to_string(metadata.caps.maximumInputs));
   field("set time", yesNo(metadata.caps.setTime));
   field("top-left", yesNo(metadata.caps.topLeftOrientation));
-  field("thumbnail", thumbnailText(thumbnail));
+  field("thumbnail", hosting::describeThumbnail(thumbnail));
 
   std::size_t nameWidth = 4, groupWidth = 5, defaultWidth = 7;
   for (const hosting::ParameterInfo& parameter : metadata.parameters) {

@@ -9,9 +9,6 @@
 
 namespace ffgl_host {
 
-// "160x90", "none", or the size with what is wrong with the picture.
-std::string thumbnailText(const hosting::ThumbnailAnswer& thumbnail);
-
 std::string formatMetadataReport(const std::string& modulePath, const hosting::PluginMetadata& metadata,
                                  const hosting::ThumbnailAnswer& thumbnail);
 
