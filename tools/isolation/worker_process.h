@@ -13,12 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/isolation/worker_channel.h"
+
 namespace ffgl_host {
 
 struct WorkerLaunch {
   std::vector<std::string> words;  // the program's arguments; the channel's word is added last
   double hangSeconds = 15.0;       // a worker that says nothing for this long has hung
-  double deadlineSeconds = 60.0;   // ended this long after it starts, whatever it does
+  // This long after it starts the worker's time is up: it is ended at its next
+  // message, so that a call under way then is let finish, or named hung once it has
+  // gone hangSeconds without an answer (counted from the call's start).
+  double deadlineSeconds = 60.0;
   std::uint64_t memoryLimitBytes = 0;
 };
 
@@ -32,13 +37,24 @@ struct WorkerEnd {
   std::string printed;  // the start of what the worker's standard streams carried
   std::uint64_t printedDropped = 0;
   int processesLeft = 0;  // processes of the module still running once the worker ended
+  // Whatever `how` says: the module wrote into, flooded or closed the worker's
+  // channel (the checker then ended the worker, or it ended itself), and what was
+  // found there.
+  ChannelFault channelFault = ChannelFault::None;
+  std::string channelDetail;
 };
+
+// The exit code of a worker that found its channel closed, or another file on its
+// descriptor: it cannot say so on the channel.
+constexpr int kChannelLostExitCode = 125;
 
 // What the standard streams may keep of a worker's output; the rest is counted.
 constexpr std::size_t kKeptPrinted = 64 * 1024;
 
 // A worker's message, or one the checker makes up for what it saw meanwhile:
-//   signal NAME   a process of the module sent the checker a catchable signal
+//   signal NAME   a process of the module sent the checker a signal
+//   deadline      the worker's time is up (WorkerLaunch::deadlineSeconds); what it
+//                 says next is the last message taken
 using WorkerMessage = std::function<void(const std::vector<std::string>& fields)>;
 
 // In the checker, once, before the first worker: orphans of the module come back
@@ -47,11 +63,13 @@ void prepareToSupervise();
 
 WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage);
 
-// In the worker, first of all: opens the channel the checker named and makes the
-// process a worker (it dies with the checker). False when there is no channel.
+// In the worker, first of all: takes the channel and token the checker named and
+// makes the process a worker (it dies with the checker). False when there is no
+// channel.
 bool becomeWorker(const std::string& channelWord);
-// Sends one channel line. A process the module forked from the worker that comes
-// back into the host's code ends here, quietly, instead of speaking for the worker.
+// Sends one channel line in its frame. A process the module forked from the worker
+// that comes back into the host's code ends here, quietly, instead of speaking for
+// the worker.
 void sayToChecker(std::string_view line);
 // In a child process a worker makes on purpose (a code call of its own): the
 // channel stays the worker's, and the child says nothing on it.

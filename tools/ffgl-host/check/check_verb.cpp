@@ -54,16 +54,21 @@ constexpr const char* kUsage =
     "crashes, exits, hangs, forks or signals is reported, and its processes ended.\n"
     "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
-// A call that gives no answer for this long has hung; the run ends at most this
-// long after its budget.
+// A call that gives no answer for this long has hung.
 constexpr double kHangSeconds = 15.0;
-// What each section may take of the budget left when it starts.
-constexpr double kDescribeShare = 0.5;
-// A child process per call costs more on some systems (a few tenths of a second
-// under Wine), so the calls get the larger share.
-constexpr double kCallsShare = 0.6;
-constexpr double kContractFramesShare = 0.9;
-constexpr double kStrictFramesShare = 0.3;
+
+// Each section's share of the budget, kept for it whatever the sections before it
+// took, so that a slow describing code cannot use up the frames' turn; what a
+// section leaves goes to those after it. A child process per call costs more on
+// some systems (a few tenths of a second under Wine), so the calls get a large share.
+struct Share {
+  Section section;
+  double fraction;
+};
+constexpr Share kContractShares[] = {{Section::Record, 0.1}, {Section::Codes, 0.45}, {Section::Frames, 0.45}};
+constexpr Share kStrictShares[] = {{Section::Record, 0.05},     {Section::Codes, 0.2},
+                                   {Section::Frames, 0.2},      {Section::StrictCodes, 0.2},
+                                   {Section::StrictStates, 0.35}};
 
 // The child's side of an isolated call on platforms without fork: `check
 // --isolated MODULE WORDS...`, saying its lines on the output stream.
@@ -108,40 +113,77 @@ class Check {
  private:
   void runSections() {
     report_.section("Information record and parameter table", Tier::Contract);
-    SectionRun record = runSection(Section::Record, budget_.share(kDescribeShare).seconds());
+    SectionRun record = runSection(Section::Record);
     // A module that could be described is checked on, even if its worker then died.
-    if (record.results["described"] != "1") return;
+    if (record.results["described"] != "1") {
+      unchecked(std::string("every code with no instance and the frames from the default GL state") +
+                    (options_.strict ? ", nor the strict sections" : ""),
+                "the module's record and table were not read", record);
+      return;
+    }
 
     report_.section("Every code with no instance", Tier::Contract);
-    runSection(Section::Codes, budget_.share(kCallsShare).seconds());
+    runSection(Section::Codes);
 
     report_.section("Frames from the default GL state", Tier::Contract);
-    SectionRun frames = runSection(
-        Section::Frames, budget_.share(options_.strict ? kStrictFramesShare : kContractFramesShare).seconds());
+    const int failedBefore = report_.count(Outcome::Failure);
+    SectionRun frames = runSection(Section::Frames);
+    if (frames.framesDrawn == 0 && report_.count(Outcome::Failure) == failedBefore) {
+      unchecked("the frames from the default GL state", "no frame was drawn", frames);
+    }
     if (!options_.strict) return;
 
     report_.section("Strict: every code with a deleted instance", Tier::Strict);
-    runSection(Section::StrictCodes, budget_.share(kCallsShare).seconds());
+    runSection(Section::StrictCodes);
     report_.section("Strict: frames under random host GL states", Tier::Strict);
     if (frames.completed && frames.results["repeat"] == "1") {
-      runSection(Section::StrictStates, budget_.left());
+      runSection(Section::StrictStates);
     } else {
       report_.add(Outcome::Information, "not drawn: the frames from the default state must succeed and repeat first");
     }
   }
 
-  // The section in a worker with `seconds` of the budget, ended at the latest when
-  // the run's budget and the hang allowance are spent.
-  SectionRun runSection(Section section, double seconds) {
-    const double runLeft = options_.seconds + kHangSeconds - budget_.elapsed();
-    if (runLeft <= 0.0) {
-      report_.add(Outcome::Information, "not run: the time budget (--seconds) and the " + secondsText(kHangSeconds, 0) +
-                                            " s a call may take past it are spent");
-      return {};
+  // A run that left a section unchecked never passes: it fails, and says what went
+  // unchecked and why (when something failed already, that failure is the why).
+  void unchecked(const std::string& what, const std::string& because, const SectionRun& run) {
+    std::string why = because;
+    if (run.cutShort) {
+      why += ": the section was cut short at its share of the time budget" + run.cutShortWhere;
+    } else if (report_.count(Outcome::Failure) > 0) {
+      why += " (see the failure above)";
     }
+    report_.add(report_.count(Outcome::Failure) > 0 ? Outcome::Information : Outcome::Failure,
+                "not checked: " + what + ", as " + why);
+  }
+
+  // The section's share of the budget: its own fraction of the whole, or of what is
+  // left when the sections before it left more.
+  double sectionSeconds(Section section) const {
+    double fraction = 0.0, fractionsLeft = 0.0;
+    bool reached = false;
+    const auto add = [&](const Share& share) {
+      reached = reached || share.section == section;
+      if (share.section == section) fraction = share.fraction;
+      if (reached) fractionsLeft += share.fraction;
+    };
+    if (options_.strict) {
+      for (const Share& share : kStrictShares) add(share);
+    } else {
+      for (const Share& share : kContractShares) add(share);
+    }
+    if (fractionsLeft <= 0.0) return 0.0;
+    return std::max(options_.seconds * fraction, budget_.left() * fraction / fractionsLeft);
+  }
+
+  // The section in a worker with its share of the budget. The worker keeps to it
+  // between calls; a worker still busy 15 s past it (its own work at a standstill,
+  // or a call) is ended at its next step, a call under way then once it answers or
+  // has gone 15 s without an answer.
+  SectionRun runSection(Section section) {
+    const double seconds = sectionSeconds(section);
     SectionLimits limits;
     limits.seconds = seconds;
-    limits.deadlineSeconds = std::min(seconds + kHangSeconds, runLeft);
+    limits.deadlineSeconds = seconds + kHangSeconds;
     limits.hangSeconds = kHangSeconds;
     limits.memoryLimitBytes = static_cast<std::uint64_t>(options_.memoryMegabytes) * 1024 * 1024;
     return superviseSection(section, workerWords(options_, modulePath_, seconds), limits, report_);
