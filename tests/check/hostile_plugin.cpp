@@ -17,6 +17,7 @@
 //   HOSTILE_IGNORES_SIGCHLD        SIGCHLD ignored from code 34 on, then a null write in code 42
 //   HOSTILE_IGNORES_ALARM_AND_SPINS  SIGALRM ignored and alarm(0), then a frame that never returns
 //   HOSTILE_THREAD_AFTER_DEINSTANTIATE  a thread started in code 19 that runs on
+//   HOSTILE_DRIVER_NAMED_THREAD    the same, named like a GL driver's thread ("llvmpipe-0")
 //   HOSTILE_TERMINATES_PARENT      SIGTERM to its parent process inside a frame
 //   HOSTILE_FORKS_SLEEPERS         three child processes forked in a frame, sleeping on
 //   HOSTILE_FORKS_IN_INFO          a child process forked in code 0, sleeping on
@@ -67,6 +68,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -360,8 +362,11 @@ void onFrame(const Instance& instance) {
 }
 
 void onDeinstantiate() {
-#if defined(HOSTILE_THREAD_AFTER_DEINSTANTIATE)
+#if defined(HOSTILE_THREAD_AFTER_DEINSTANTIATE) || defined(HOSTILE_DRIVER_NAMED_THREAD)
   std::thread([] {
+#if defined(HOSTILE_DRIVER_NAMED_THREAD)
+    pthread_setname_np(pthread_self(), "llvmpipe-0");
+#endif
     for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }).detach();
 #endif

@@ -73,6 +73,7 @@ const Hostile kHostile[] = {
      "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15",
      1},
     {"thread_after_deinstantiate", {}, 1, "FAIL  the module left 4 threads of its own running after code 2", 40},
+    {"driver_named_thread", {}, 1, "FAIL  the module left 4 threads of its own running after code 2", 40},
     {"terminates_parent", {}, 1, "FAIL  the module tried to end its host (SIGTERM)", 40},
     {"forks_sleepers",
      {},

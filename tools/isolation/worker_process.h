@@ -83,6 +83,11 @@ std::string closedStandardStreams();
 // Threads of the process that have no name of their own (a GL driver names its
 // threads), by id; empty where threads cannot be told apart (seesThreads false).
 std::vector<std::string> unnamedThreads();
+// The unnamed threads, and those whose stack holds an address in the code of the
+// module at `modulePath` (one it started, whatever it named it): found while the
+// module is loaded, and only threads waiting in a call (a thread that spins is
+// found by its name alone). Empty where seesThreads is false.
+std::vector<std::string> moduleThreads(const std::string& modulePath);
 bool seesThreads();
 // Ends the worker without exit handlers or destructors: the module may have left
 // anything behind.

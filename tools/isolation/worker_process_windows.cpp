@@ -274,6 +274,8 @@ std::string closedStandardStreams() { return ""; }
 
 std::vector<std::string> unnamedThreads() { return {}; }
 
+std::vector<std::string> moduleThreads(const std::string&) { return {}; }
+
 bool seesThreads() { return false; }
 
 // TerminateProcess rather than ExitProcess: no DLL of the module is told of the end.

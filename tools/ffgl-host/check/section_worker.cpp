@@ -107,10 +107,10 @@ void runChecks(Section section, const hosting::Host& host, const CheckOptions& o
   }
 }
 
-// New threads with no name of their own that outlive the module's unloading.
-std::vector<std::string> threadsLeft(const std::vector<std::string>& before) {
+// New threads of the module's (unnamed, or running its code) still there after code 2.
+std::vector<std::string> threadsLeft(const std::vector<std::string>& before, const std::string& modulePath) {
   std::vector<std::string> left;
-  for (const std::string& thread : unnamedThreads()) {
+  for (const std::string& thread : moduleThreads(modulePath)) {
     bool known = false;
     for (const std::string& old : before) known = known || old == thread;
     if (!known) left.push_back(thread);
@@ -122,15 +122,15 @@ std::vector<std::string> threadsLeft(const std::vector<std::string>& before) {
 // unloading the module's code under it makes it crash the worker, named by the
 // stage. A thread may take a moment to end after code 2.
 void deinitialiseAndUnload(std::unique_ptr<hosting::Host>& host, const std::vector<std::string>& threadsBefore,
-                           CheckReport& report) {
+                           const std::string& modulePath, CheckReport& report) {
   {
     const CrashStage stage("deinitialising the module (code 2)");
     host->module()->deinitialise();
   }
-  std::vector<std::string> left = threadsLeft(threadsBefore);
+  std::vector<std::string> left = threadsLeft(threadsBefore, modulePath);
   for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding; waited += kThreadPoll) {
     std::this_thread::sleep_for(kThreadPoll);
-    left = threadsLeft(threadsBefore);
+    left = threadsLeft(threadsBefore, modulePath);
   }
   if (!left.empty()) {
     report.add(Outcome::Failure, "the module left " + std::to_string(left.size()) + " thread" +
@@ -170,7 +170,7 @@ void deinitialiseAndUnload(std::unique_ptr<hosting::Host>& host, const std::vect
   }
   if (host) {
     runChecks(section, *host, options, report);
-    deinitialiseAndUnload(host, threadsBefore, report);
+    deinitialiseAndUnload(host, threadsBefore, options.modulePath, report);
   }
   std::fflush(nullptr);
   say({"done"});
