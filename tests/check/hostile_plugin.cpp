@@ -51,6 +51,10 @@
 //   HOSTILE_CHAIN_OF_SESSIONS      a chain of 60 processes, each in a session of its own, sleeping on
 //   HOSTILE_SESSION_HELPER_ALLOCATES  a helper in a session of its own that holds 1.2 GB
 //   HOSTILE_ALLOCATES_IN_CHILD_CALL  1 GB allocated, touched and held inside code 42
+// On the process it runs in:
+//   HOSTILE_EXHAUSTS_DESCRIPTORS   files opened in code 18 until none can be
+//   HOSTILE_LOWERS_FILE_LIMIT      the soft limit of open files lowered to 64 in code 34
+//   HOSTILE_CHANGES_MASKS          SIGINT and SIGTERM blocked and the umask set to 077 in code 34
 //   HOSTILE_TRACES_ITSELF          PTRACE_TRACEME in a frame, then a child process that ends (a signal
 //                                  the tracer sees)
 #include <chrono>
@@ -70,6 +74,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,6 +230,18 @@ void onInfo() {
 void onInitialise() {
 #if defined(HOSTILE_SLOW_DESCRIBING)
   slowly(6);
+#elif defined(HOSTILE_LOWERS_FILE_LIMIT)
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = 64;
+  setrlimit(RLIMIT_NOFILE, &limit);
+#elif defined(HOSTILE_CHANGES_MASKS)
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGTERM);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  umask(077);
 #endif
 #if defined(HOSTILE_IGNORES_SEGV)
   std::signal(SIGSEGV, SIG_IGN);
@@ -384,6 +402,11 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
 #elif defined(HOSTILE_REPLACES_CHANNEL)
   const int nothing = open("/dev/null", O_WRONLY);
   for (const int descriptor : pipeDescriptors()) dup2(nothing, descriptor);
+#elif defined(HOSTILE_EXHAUSTS_DESCRIPTORS)
+  if (viewport) {
+    while (open("/dev/null", O_RDONLY) >= 0) {
+    }
+  }
 #endif
 #if defined(HOSTILE_CHANGES_DIRECTORY) && !defined(_WIN32)
   if (chdir("/") != 0) return mixedUInt(FF_FAIL);

@@ -160,7 +160,16 @@ const Hostile kHostile[] = {
      1,
      "MB, over the limit of 256 MB (--memory) while code 42 with no instance, in a child process of its own",
      40},
-    {"traces_itself", {}, 0, "failed: 0 -> PASS", 40},
+    // The process it runs in: what a module changes that its host relies on is
+    // named, and never makes the checker misread the worker.
+    {"traces_itself", {}, 1, "FAIL  the module made its process a tracee of its parent (PTRACE_TRACEME)", 40},
+    {"exhausts_descriptors",
+     {},
+     1,
+     "FAIL  code 18 left its host's process no file descriptor free (its limit of open files reached)",
+     40},
+    {"lowers_file_limit", {}, 1, "FAIL  code 34 lowered its host's limit of open files (RLIMIT_NOFILE) from ", 40},
+    {"changes_masks", {}, 1, "FAIL  code 34 changed its host's signal mask (blocked now: SIGINT, SIGTERM)", 40},
     // Slow but never stuck: cut short in both tiers, never called hung.
     {"slow_frames",
      {"--seconds", "1"},

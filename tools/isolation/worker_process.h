@@ -53,6 +53,8 @@ constexpr std::size_t kKeptPrinted = 64 * 1024;
 
 // A worker's message, or one the checker makes up for what it saw meanwhile:
 //   signal NAME   a process of the module sent the checker a signal
+//   traced        the module made the worker a tracee of the checker
+//                 (PTRACE_TRACEME): it stopped at a signal, and goes on untraced
 //   deadline      the worker's time is up (WorkerLaunch::deadlineSeconds); what it
 //                 says next is the last message taken
 using WorkerMessage = std::function<void(const std::vector<std::string>& fields)>;

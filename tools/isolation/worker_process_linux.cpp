@@ -208,6 +208,7 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       // A worker the module made the checker's tracee (PTRACE_TRACEME) stops at
       // each signal it gets: it goes on untraced, the signal delivered.
       ptrace(PTRACE_DETACH, worker, nullptr, reinterpret_cast<void*>(static_cast<long>(WSTOPSIG(status))));
+      onMessage({"traced"});
       continue;
     }
     if (ended == worker) {

@@ -211,6 +211,9 @@ SectionRun superviseSection(Section section, const std::vector<std::string>& opt
       if (signals.insert(fields[1]).second) {
         report.add(Outcome::Failure, "the module tried to end its host (" + fields[1] + ")" + crumbs.where());
       }
+    } else if (fields.size() == 1 && fields[0] == "traced") {
+      report.add(Outcome::Failure, "the module made its process a tracee of its parent (PTRACE_TRACEME)" +
+                                       crumbs.where() + ": a host's process stops at each signal it gets");
     } else if (done || crumbs.take(fields) || report.receive(fields)) {
       return;
     } else if (fields.size() == 3 && fields[0] == "result") {

@@ -9,6 +9,7 @@
 #include "tools/ffgl-host/check/check_report.h"
 #include "tools/ffgl-host/check/code_probes.h"
 #include "tools/isolation/crash_guard.h"
+#include "tools/isolation/host_process_state.h"
 #include "tools/ffgl-host/check/frame_checks.h"
 #include "tools/ffgl-host/check/host_state_checks.h"
 #include "tools/ffgl-host/check/isolated_call.h"
@@ -45,9 +46,9 @@ void say(std::initializer_list<std::string_view> fields) {
 
 void sayStage(const std::string& stage) { say({"stage", stage}); }
 
-// What a host's process must keep whatever a plugin does: its working directory
-// and its standard streams. Looked at after every call, so that the call that
-// changed them is named.
+// What a host's process must keep whatever a plugin does: its working directory,
+// its standard streams, its limits, masks and free descriptors. Looked at after
+// every call, so that the call that changed them is named.
 class ProcessWatch {
  public:
   ProcessWatch() : directory_(workingDirectory()), streams_(closedStandardStreams()) {}
@@ -63,11 +64,15 @@ class ProcessWatch {
       streamsClosed_ = true;
       report.add(Outcome::Failure, "code " + std::to_string(code) + " closed its host's " + closedStandardStreams());
     }
+    for (const std::string& change : process_.changes()) {
+      report.add(Outcome::Failure, "code " + std::to_string(code) + " " + change);
+    }
   }
 
  private:
   std::string directory_, streams_;
   bool directoryChanged_ = false, streamsClosed_ = false;
+  HostProcessWatch process_;
 };
 
 bool needsContext(Section section) { return section != Section::Record && section != Section::Codes; }
