@@ -32,7 +32,9 @@ struct Hostile {
   std::vector<std::string> options;  // beyond the report files
   int exitCode;
   const char* said;      // the line the report must hold
-  double budgetSeconds;  // --seconds, 40 when not given
+  // --seconds (40 when not given), and the time a module's slow calls take beyond
+  // the 15 s a call may run past it
+  double budgetSeconds;
 };
 
 const Hostile kHostile[] = {
@@ -131,19 +133,19 @@ const Hostile kHostile[] = {
      {"--seconds", "1"},
      1,
      "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15",
-     4},
+     1 + 3},
     {"slow_describing",
      {"--seconds", "4"},
      1,
      "FAIL  not checked: every code with no instance and the frames from the default GL state, as the module's "
      "record and table were not read: the section was cut short at its share of the time budget in code 13",
-     4},
+     4 + 3 * 6 - 15},
     {"no_frame_in_share",
      {"--seconds", "1"},
      1,
      "FAIL  not checked: the frames from the default GL state, as no frame was drawn: the section was cut short at "
      "its share of the time budget in code 38 while drawing frame 0",
-     4},
+     1 + 7 + 9 - 15},
     // Processes and signals: every process found wherever it went, every signal it
     // sends the checker the module's.
     {"signals_parent", {}, 1, "FAIL  the module tried to end its host (SIGSEGV)", 40},

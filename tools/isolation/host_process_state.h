@@ -17,8 +17,8 @@ class HostProcessWatch {
   HostProcessWatch();
   // What changed since the watch began, each item once: "lowered its host's limit
   // of open files (RLIMIT_NOFILE) from 1024 to 16". Allocates nothing while nothing
-  // changed (a worker looks between a deleted instance and the call that uses it),
-  // and needs no free file descriptor to look.
+  // changed (a worker looks between a deleted instance and the call that uses it);
+  // what needs a free file descriptor to read is skipped while none is free.
   std::vector<std::string> changes();
 
   static constexpr std::size_t kItems = 10;

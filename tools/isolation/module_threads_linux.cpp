@@ -1,16 +1,20 @@
-// A thread is the module's when its stack holds an address in the module's code:
-// a thread the module started returns into it from whatever it waits in, whatever
-// name it took (a GL driver's, say), while the driver's own threads never do.
+// A thread is the module's when it kept the program's name, or when its stack holds
+// an address in the module's code: a thread the module started returns into it
+// from whatever it waits in, whatever name it took (a GL driver's, say), while the
+// driver's own threads never do.
 #include <dirent.h>
 #include <limits.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/isolation/worker_process.h"
@@ -61,14 +65,12 @@ std::uintptr_t waitingStackPointer(const std::string& task) {
   return std::strtoull(words[words.size() - 2].c_str(), nullptr, 16);
 }
 
-// Whether the words on the thread's stack, from its stack pointer up to the top of
+// Whether the words on a thread's stack, from its stack pointer up to the top of
 // the stack's mapping (at most 1 MB of it), hold an address in `code`. Read through
 // process_vm_readv, so that a thread that ends meanwhile fails the read instead of
 // the worker.
-bool stackReaches(const std::string& task, const std::vector<Mapping>& all, const std::vector<Range>& code) {
+bool stackReaches(std::uintptr_t sp, const std::vector<Mapping>& all, const std::vector<Range>& code) {
   constexpr std::uintptr_t kMostScanned = 1 << 20;
-  const std::uintptr_t sp = waitingStackPointer(task);
-  if (sp == 0) return false;
   std::uintptr_t top = 0;
   for (const Mapping& mapping : all) {
     if (mapping.range.holds(sp)) top = mapping.range.end;
@@ -92,30 +94,67 @@ bool stackReaches(const std::string& task, const std::vector<Mapping>& all, cons
   return false;
 }
 
+std::string threadName(const std::string& task) {
+  std::ifstream file("/proc/self/task/" + task + "/comm");
+  std::string name;
+  std::getline(file, name);
+  return name;
+}
+
+std::vector<std::string> threadIds() {
+  std::vector<std::string> ids;
+  DIR* tasks = opendir("/proc/self/task");
+  while (const dirent* entry = tasks ? readdir(tasks) : nullptr) {
+    if (entry->d_name[0] != '.') ids.push_back(entry->d_name);
+  }
+  if (tasks) closedir(tasks);
+  return ids;
+}
+
 }  // namespace
 
-std::vector<std::string> moduleThreads(const std::string& modulePath) {
-  std::vector<std::string> threads = unnamedThreads();
-  char resolved[PATH_MAX];
-  if (!realpath(modulePath.c_str(), resolved)) return threads;
-  const std::vector<Mapping> all = mappings();
+std::vector<std::string> moduleThreadsLeft(const std::string& modulePath, const std::vector<std::string>& before,
+                                           std::chrono::milliseconds within) {
+  constexpr auto kPoll = std::chrono::milliseconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + within;
   std::vector<Range> code;
-  for (const Mapping& mapping : all) {
-    if (mapping.executable && mapping.path == resolved) code.push_back(mapping.range);
+  char resolved[PATH_MAX];
+  if (realpath(modulePath.c_str(), resolved)) {
+    for (const Mapping& mapping : mappings()) {
+      if (mapping.executable && mapping.path == resolved) code.push_back(mapping.range);
+    }
   }
-  if (code.empty()) return threads;
+  const std::set<std::string> old(before.begin(), before.end());
   const std::string self = std::to_string(getpid());
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return threads;
-  while (const dirent* entry = readdir(tasks)) {
-    const std::string task = entry->d_name;
-    if (task == "." || task == ".." || task == self) continue;
-    bool known = false;
-    for (const std::string& thread : threads) known = known || thread == task;
-    if (!known && stackReaches(task, all, code)) threads.push_back(task);
+  const std::string programName = threadName(self);
+  std::set<std::string> module;
+  for (;;) {
+    const std::vector<Mapping> all = mappings();
+    std::set<std::string> alive;
+    // A thread running when looked at shows no stack pointer: looked at again.
+    bool undecided = false;
+    for (const std::string& task : threadIds()) {
+      if (task == self || old.count(task)) continue;
+      alive.insert(task);
+      if (module.count(task)) continue;
+      if (threadName(task) == programName) {
+        module.insert(task);
+        continue;
+      }
+      const std::uintptr_t sp = waitingStackPointer(task);
+      if (sp == 0) {
+        undecided = true;
+      } else if (!code.empty() && stackReaches(sp, all, code)) {
+        module.insert(task);
+      }
+    }
+    std::vector<std::string> left;
+    for (const std::string& task : module) {
+      if (alive.count(task)) left.push_back(task);
+    }
+    if ((left.empty() && !undecided) || std::chrono::steady_clock::now() >= deadline) return left;
+    std::this_thread::sleep_for(kPoll);
   }
-  closedir(tasks);
-  return threads;
 }
 
 }  // namespace ffgl_host

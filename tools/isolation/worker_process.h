@@ -7,6 +7,7 @@
 // process the module left behind.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,11 +86,14 @@ std::string closedStandardStreams();
 // Threads of the process that have no name of their own (a GL driver names its
 // threads), by id; empty where threads cannot be told apart (seesThreads false).
 std::vector<std::string> unnamedThreads();
-// The unnamed threads, and those whose stack holds an address in the code of the
-// module at `modulePath` (one it started, whatever it named it): found while the
-// module is loaded, and only threads waiting in a call (a thread that spins is
-// found by its name alone). Empty where seesThreads is false.
-std::vector<std::string> moduleThreads(const std::string& modulePath);
+// Threads of the module at `modulePath` still running once they have had `within`
+// to end, by id: new since `before` (unnamedThreads() before the module was
+// loaded), and either unnamed or with an address in the module's code on their
+// stack (one it started, whatever it named it). Looked at while the module is
+// loaded; a thread that spins without ever waiting in a call is found by its name
+// alone. Empty where seesThreads is false.
+std::vector<std::string> moduleThreadsLeft(const std::string& modulePath, const std::vector<std::string>& before,
+                                           std::chrono::milliseconds within);
 bool seesThreads();
 // Ends the worker without exit handlers or destructors: the module may have left
 // anything behind.

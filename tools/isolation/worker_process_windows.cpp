@@ -274,7 +274,10 @@ std::string closedStandardStreams() { return ""; }
 
 std::vector<std::string> unnamedThreads() { return {}; }
 
-std::vector<std::string> moduleThreads(const std::string&) { return {}; }
+std::vector<std::string> moduleThreadsLeft(const std::string&, const std::vector<std::string>&,
+                                           std::chrono::milliseconds) {
+  return {};
+}
 
 bool seesThreads() { return false; }
 

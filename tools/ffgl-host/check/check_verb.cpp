@@ -38,10 +38,11 @@ constexpr const char* kUsage =
     "  the pixels of a clean twin and the host's own values handed back.\n"
     "\n"
     "  --strict      also check the stricter bar; its failures then fail the run\n"
-    "  --seconds S   the time budget of the whole run (default 40); a slow plugin gets\n"
-    "                fewer frames or host states, and the report says what was cut short;\n"
-    "                a call that gives no answer for 15 s has hung, and the run ends within\n"
-    "                the budget and those 15 s whatever the plugin does\n"
+    "  --seconds S   the time budget of the whole run (default 40), each section keeping\n"
+    "                its share; a slow plugin gets fewer frames or host states, and the\n"
+    "                report says what was cut short; a call that gives no answer for 15 s\n"
+    "                has hung; a section still busy 15 s past its share is ended once the\n"
+    "                call under way answers or hangs; a section not checked fails the run\n"
     "  --memory MB   the most a process running the plugin may hold (default 4096)\n"
     "  --junit FILE  also write the findings as JUnit XML (one test case per check)\n"
     "  --json FILE   also write the findings as JSON\n"
@@ -51,7 +52,8 @@ constexpr const char* kUsage =
     "  --frames N    frames per run from the default state (default 6)\n"
     "  --verbose     list every code's answer, not only the ones at fault\n"
     "The plugin runs in worker processes, never in the checker's own: a plugin that\n"
-    "crashes, exits, hangs, forks or signals is reported, and its processes ended.\n"
+    "crashes, exits, hangs, forks, signals, changes its process's limits or masks, or\n"
+    "writes into the worker's channel is reported, and its processes ended.\n"
     "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
 // A call that gives no answer for this long has hung.

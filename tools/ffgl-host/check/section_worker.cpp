@@ -30,7 +30,6 @@ constexpr Section kSections[] = {Section::Record, Section::Codes, Section::Frame
 constexpr auto kAfterUnloading = std::chrono::milliseconds(50);
 // How long threads of the module may take to end after code 2.
 constexpr auto kThreadsEnding = std::chrono::milliseconds(200);
-constexpr auto kThreadPoll = std::chrono::milliseconds(10);
 
 // Says the fields without allocating when they fit, as a worker must between a
 // deleted instance and the call that uses it.
@@ -112,17 +111,6 @@ void runChecks(Section section, const hosting::Host& host, const CheckOptions& o
   }
 }
 
-// New threads of the module's (unnamed, or running its code) still there after code 2.
-std::vector<std::string> threadsLeft(const std::vector<std::string>& before, const std::string& modulePath) {
-  std::vector<std::string> left;
-  for (const std::string& thread : moduleThreads(modulePath)) {
-    bool known = false;
-    for (const std::string& old : before) known = known || old == thread;
-    if (!known) left.push_back(thread);
-  }
-  return left;
-}
-
 // Threads of the module must end by code 2: one still running then fails, and
 // unloading the module's code under it makes it crash the worker, named by the
 // stage. A thread may take a moment to end after code 2.
@@ -132,11 +120,7 @@ void deinitialiseAndUnload(std::unique_ptr<hosting::Host>& host, const std::vect
     const CrashStage stage("deinitialising the module (code 2)");
     host->module()->deinitialise();
   }
-  std::vector<std::string> left = threadsLeft(threadsBefore, modulePath);
-  for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding; waited += kThreadPoll) {
-    std::this_thread::sleep_for(kThreadPoll);
-    left = threadsLeft(threadsBefore, modulePath);
-  }
+  const std::vector<std::string> left = moduleThreadsLeft(modulePath, threadsBefore, kThreadsEnding);
   if (!left.empty()) {
     report.add(Outcome::Failure, "the module left " + std::to_string(left.size()) + " thread" +
                                      (left.size() == 1 ? "" : "s") + " of its own running after code 2");
