@@ -21,7 +21,7 @@ class HostProcessWatch {
   // what needs a free file descriptor to read is skipped while none is free.
   std::vector<std::string> changes();
 
-  static constexpr std::size_t kItems = 10;
+  static constexpr std::size_t kItems = 6;
 
  private:
   std::uint64_t items_[kItems] = {};  // the state when the watch began, item by item

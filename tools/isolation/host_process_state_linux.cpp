@@ -1,10 +1,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "tools/isolation/host_process_state.h"
 #include "tools/isolation/sent_signals_linux.h"
@@ -18,14 +18,11 @@ struct Limit {
   const char* name;
 };
 // Lowered, each makes a host fail at what it did before (open a file, map a
-// texture, start a helper); raised, none does harm.
+// texture); raised, none does harm. Each is a system call after every plugin call,
+// so only the limits a host runs into are watched.
 constexpr Limit kLimits[] = {{RLIMIT_NOFILE, "open files (RLIMIT_NOFILE)"},
                              {RLIMIT_AS, "address space (RLIMIT_AS)"},
-                             {RLIMIT_DATA, "data (RLIMIT_DATA)"},
-                             {RLIMIT_STACK, "stack (RLIMIT_STACK)"},
-                             {RLIMIT_NPROC, "processes (RLIMIT_NPROC)"},
-                             {RLIMIT_FSIZE, "file size (RLIMIT_FSIZE)"},
-                             {RLIMIT_CPU, "processor time (RLIMIT_CPU)"}};
+                             {RLIMIT_DATA, "data (RLIMIT_DATA)"}};
 constexpr std::size_t kLimitCount = sizeof kLimits / sizeof kLimits[0];
 // Items after the limits.
 constexpr std::size_t kUmask = kLimitCount, kSignalMask = kLimitCount + 1, kDescriptors = kLimitCount + 2;
@@ -33,22 +30,11 @@ static_assert(kDescriptors + 1 == HostProcessWatch::kItems, "one item each");
 constexpr std::uint64_t kUnknown = ~std::uint64_t(0);
 constexpr std::uint64_t kUnlimited = kUnknown - 1;
 
-// The mask as the kernel shows it: umask() can only be read by setting it, which a
-// thread of the module's could see half-way.
+// Read by setting it and putting it back at once: reading /proc/self/status
+// instead would cost a host tens of microseconds on every call.
 std::uint64_t fileModeMask() {
-  const int file = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (file < 0) return kUnknown;
-  char text[4096];
-  const ssize_t length = read(file, text, sizeof text - 1);
-  close(file);
-  if (length <= 0) return kUnknown;
-  text[length] = '\0';
-  const char* at = std::strstr(text, "\nUmask:");
-  if (!at) return kUnknown;
-  at += 7;
-  while (*at == ' ' || *at == '\t') ++at;
-  std::uint64_t mask = 0;
-  for (; *at >= '0' && *at <= '7'; ++at) mask = mask * 8 + static_cast<std::uint64_t>(*at - '0');
+  const mode_t mask = umask(0);
+  umask(mask);
   return mask;
 }
 
@@ -65,9 +51,15 @@ std::uint64_t blockedSignals() {
 }
 
 // 1 while another file could be opened: the limit reached is the only way to have
-// none, so a failure for any other reason says nothing.
+// none, so a failure for any other reason says nothing. A copy of a standard stream
+// costs less than opening a file, where one is still open.
 std::uint64_t descriptorsFree() {
-  const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int probe = -1;
+  for (int stream = 0; stream < 3 && probe < 0; ++stream) {
+    probe = fcntl(stream, F_DUPFD_CLOEXEC, 0);
+    if (probe < 0 && errno == EMFILE) return 0;
+  }
+  if (probe < 0) probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (probe >= 0) close(probe);
   return probe < 0 && errno == EMFILE ? 0 : 1;
 }
