@@ -1,5 +1,5 @@
 // The checker runs every piece of host work that calls the module in a worker: a
-// fresh run of this program, in a process (and process group, or job) of its own,
+// fresh run of this program, in a process (and session, or job) of its own,
 // that tells the checker what it reports and what it is doing on a channel of its
 // own (worker_channel.h). The checker never loads the module: it starts the
 // worker, reads the channel, catches what the worker's standard streams carry,
