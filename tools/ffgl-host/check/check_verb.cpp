@@ -59,18 +59,20 @@ constexpr const char* kUsage =
 // A call that gives no answer for this long has hung.
 constexpr double kHangSeconds = 15.0;
 
-// Each section's share of the budget, kept for it whatever the sections before it
-// took, so that a slow describing code cannot use up the frames' turn; what a
-// section leaves goes to those after it. A child process per call costs more on
-// some systems (a few tenths of a second under Wine), so the calls get a large share.
+// Each section's share of the budget: a part of what is left when it starts, and
+// never less than a floor kept for it from the start, so that a slow describing code
+// cannot use up the frames' turn. A child process per call costs more on some
+// systems (a few tenths of a second under Wine), so the calls get the larger part.
 struct Share {
   Section section;
-  double fraction;
+  double floor;   // of the whole budget
+  double ofLeft;  // of what is left
 };
-constexpr Share kContractShares[] = {{Section::Record, 0.1}, {Section::Codes, 0.45}, {Section::Frames, 0.45}};
-constexpr Share kStrictShares[] = {{Section::Record, 0.05},     {Section::Codes, 0.2},
-                                   {Section::Frames, 0.2},      {Section::StrictCodes, 0.2},
-                                   {Section::StrictStates, 0.35}};
+constexpr Share kContractShares[] = {
+    {Section::Record, 0.1, 0.5}, {Section::Codes, 0.3, 0.6}, {Section::Frames, 0.3, 0.9}};
+constexpr Share kStrictShares[] = {{Section::Record, 0.05, 0.5},      {Section::Codes, 0.15, 0.6},
+                                   {Section::Frames, 0.15, 0.3},      {Section::StrictCodes, 0.15, 0.6},
+                                   {Section::StrictStates, 0.15, 1.0}};
 
 // The child's side of an isolated call on platforms without fork: `check
 // --isolated MODULE WORDS...`, saying its lines on the output stream.
@@ -158,23 +160,17 @@ class Check {
                 "not checked: " + what + ", as " + why);
   }
 
-  // The section's share of the budget: its own fraction of the whole, or of what is
-  // left when the sections before it left more.
   double sectionSeconds(Section section) const {
-    double fraction = 0.0, fractionsLeft = 0.0;
-    bool reached = false;
-    const auto add = [&](const Share& share) {
-      reached = reached || share.section == section;
-      if (share.section == section) fraction = share.fraction;
-      if (reached) fractionsLeft += share.fraction;
+    const auto of = [&](const Share& share) {
+      return std::max(options_.seconds * share.floor, budget_.left() * share.ofLeft);
     };
-    if (options_.strict) {
-      for (const Share& share : kStrictShares) add(share);
-    } else {
-      for (const Share& share : kContractShares) add(share);
+    for (const Share& share : kContractShares) {
+      if (!options_.strict && share.section == section) return of(share);
     }
-    if (fractionsLeft <= 0.0) return 0.0;
-    return std::max(options_.seconds * fraction, budget_.left() * fraction / fractionsLeft);
+    for (const Share& share : kStrictShares) {
+      if (options_.strict && share.section == section) return of(share);
+    }
+    return 0.0;
   }
 
   // The section in a worker with its share of the budget. The worker keeps to it
