@@ -29,7 +29,9 @@ struct Hostile {
   std::vector<std::string> options;  // beyond the report files
   int exitCode;
   const char* said;      // the line the report must hold
-  double budgetSeconds;  // --seconds, 40 when not given
+  // --seconds (40 when not given), and the time a module's slow calls take beyond
+  // the 15 s a call may run past it
+  double budgetSeconds;
 };
 
 const Hostile kHostile[] = {
@@ -70,6 +72,7 @@ const Hostile kHostile[] = {
      "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15",
      1},
     {"thread_after_deinstantiate", {}, 1, "FAIL  the module left 4 threads of its own running after code 2", 40},
+    {"driver_named_thread", {}, 1, "FAIL  the module left 4 threads of its own running after code 2", 40},
     {"terminates_parent", {}, 1, "FAIL  the module tried to end its host (SIGTERM)", 40},
     {"forks_sleepers",
      {},
@@ -98,6 +101,82 @@ const Hostile kHostile[] = {
      0,
      "PASS  \"\\x0A-> PASS\\x0D\\x1B[1A\", FFGL 2.1, effect, 1 parameter",
      40},
+    // The worker's channel: what the module writes there is never taken for the
+    // worker's, and a channel written into, closed or replaced fails.
+    {"forges_channel_then_crashes",
+     {},
+     1,
+     "FAIL  the module wrote into the checker's channel in code 17 while drawing frame 0",
+     40},
+    {"forges_channel_in_child_call",
+     {},
+     1,
+     "FAIL  code 42 FF_GET_THUMBNAIL with no instance: crashes the host (SIGSEGV)",
+     40},
+    {"floods_channel", {}, 1, "FAIL  the module wrote into the checker's channel in code 17 while drawing frame 0", 40},
+    {"forges_on_descriptor_3_while_hung",
+     {"--seconds", "1"},
+     1,
+     "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15",
+     1},
+    {"closes_descriptors",
+     {},
+     1,
+     "FAIL  the module closed the checker's channel (or put a file of its own on its descriptor) in code 18",
+     40},
+    {"replaces_channel",
+     {},
+     1,
+     "FAIL  the module closed the checker's channel (or put a file of its own on its descriptor) in code 18",
+     40},
+    // A tab and control bytes inside a channel line reach the report as they were named.
+    {"control_bytes_in_name", {}, 0, "WARN  parameter 0 \"Tab\there\\x01and\\x1B[31mred\" is 20 characters long", 40},
+    // The time budget: a call under way when a section's time is up is waited for
+    // until the hang limit from its own start, however long the section took to
+    // reach it; a run that could not check a section, or drew no frame, fails.
+    {"slow_instance_then_hangs",
+     {"--seconds", "1"},
+     1,
+     "FAIL  the module hung in code 17 while drawing frame 0: no answer for 15",
+     1 + 3},
+    {"slow_describing",
+     {"--seconds", "4"},
+     1,
+     "FAIL  not checked: every code with no instance and the frames from the default GL state, as the module's "
+     "record and table were not read: the section was cut short at its share of the time budget in code 13",
+     4 + 3 * 6 - 15},
+    {"no_frame_in_share",
+     {"--seconds", "1"},
+     1,
+     "FAIL  not checked: the frames from the default GL state, as no frame was drawn: the section was cut short at "
+     "its share of the time budget in code 38 while drawing frame 0",
+     1 + 7 + 9 - 15},
+    // Processes and signals: every process found wherever it went, every signal it
+    // sends the checker the module's.
+    {"signals_parent", {}, 1, "FAIL  the module tried to end its host (SIGSEGV)", 40},
+    {"tgkills_parent", {}, 1, "FAIL  the module tried to end its host (SIGTERM)", 40},
+    {"orphan_signals_parent", {}, 1, "FAIL  the module tried to end its host (SIGTERM)", 40},
+    {"chain_of_sessions",
+     {},
+     1,
+     "FAIL  the module left 60 processes running after this section's calls (the checker ended them)",
+     40},
+    {"session_helper_allocates", {"--memory", "1024"}, 1, "MB, over the limit of 1024 MB (--memory)", 40},
+    {"allocates_in_child_call",
+     {"--memory", "256"},
+     1,
+     "MB, over the limit of 256 MB (--memory) while code 42 with no instance, in a child process of its own",
+     40},
+    // The process it runs in: what a module changes that its host relies on is
+    // named, and never makes the checker misread the worker.
+    {"traces_itself", {}, 1, "FAIL  the module made its process a tracee of its parent (PTRACE_TRACEME)", 40},
+    {"exhausts_descriptors",
+     {},
+     1,
+     "FAIL  code 18 left its host's process no file descriptor free (its limit of open files reached)",
+     40},
+    {"lowers_file_limit", {}, 1, "FAIL  code 34 lowered its host's limit of open files (RLIMIT_NOFILE) from ", 40},
+    {"changes_masks", {}, 1, "FAIL  code 34 changed its host's signal mask (blocked now: SIGINT, SIGTERM)", 40},
     // Slow but never stuck: cut short in both tiers, never called hung.
     {"slow_frames",
      {"--seconds", "1"},

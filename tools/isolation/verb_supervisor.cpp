@@ -159,7 +159,6 @@ VerbOutcome runVerbWorker(const VerbWorkerLaunch& launch, const VerbResult& onRe
   worker.words.insert(worker.words.end(), launch.words.begin(), launch.words.end());
   worker.hangSeconds = kPluginHangSeconds;
   worker.deadlineSeconds = kNoDeadlineSeconds;
-  worker.hostProcesses = launch.hostProcesses;
 
   prepareToSupervise();
   WorkerTrail trail;

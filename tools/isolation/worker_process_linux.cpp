@@ -1,14 +1,18 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <dirent.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,8 +21,9 @@
 #include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
+#include "tools/isolation/module_processes_linux.h"
+#include "tools/isolation/sent_signals_linux.h"
 #include "tools/isolation/worker_channel.h"
 #include "tools/isolation/worker_process.h"
 
@@ -28,141 +33,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kChannelDescriptor = 3;
 constexpr int kPollMilliseconds = 20;
-// The worker's own memory is read every round; that of the processes it starts
-// (a child per code call) every this many rounds.
-constexpr int kGroupMemoryRounds = 10;
-// A worker whose checker is gone has no one to tell anything.
-constexpr int kChannelLostExitCode = 125;
-// Signals that end a process unless caught: sent to the checker by a process of the
-// module, they are the module's attempt to end its host.
-constexpr int kWatchedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
-
-// Signals the checker received and not yet looked at, by sender: the handler only
-// stores them, the supervising loop tells the module's from anyone else's.
-struct SentSignal {
-  volatile sig_atomic_t number;
-  volatile pid_t sender;
-};
-constexpr int kSignalSlots = 16;
-SentSignal sentSignals[kSignalSlots];
-std::atomic<unsigned> signalsSent{0};
-unsigned signalsSeen = 0;
-// The worker being supervised: a signal that comes while there is none is handled
-// as it would be by any program, at once.
-volatile sig_atomic_t supervisedWorker = 0;
+// The worker's own memory is read every round; that of every process the module
+// started (a child per code call, whatever it forked) every this many rounds.
+constexpr int kAllMemoryRounds = 10;
 
 // In a worker: the process that speaks on the channel, and whether this one may.
 pid_t workerProcess = 0;
 bool channelLeft = false;
-
-void onWatchedSignal(int number, siginfo_t* info, void*) {
-  if (supervisedWorker == 0) {
-    signal(number, SIG_DFL);
-    raise(number);
-    return;
-  }
-  const unsigned slot = signalsSent.load() % kSignalSlots;
-  sentSignals[slot].number = number;
-  sentSignals[slot].sender = info->si_code == SI_USER || info->si_code == SI_QUEUE ? info->si_pid : 0;
-  signalsSent.fetch_add(1);
-}
-
-std::string signalName(int number) {
-  const char* abbreviation = sigabbrev_np(number);
-  return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(number);
-}
-
-struct ProcessStat {
-  char state = 0;
-  pid_t parent = 0;
-  pid_t group = 0;
-};
-
-bool readStat(pid_t pid, ProcessStat& stat) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(file, text)) return false;
-  // The name in parentheses may hold anything, closing parentheses included.
-  const std::size_t nameEnd = text.rfind(')');
-  if (nameEnd == std::string::npos) return false;
-  std::istringstream rest(text.substr(nameEnd + 1));
-  return static_cast<bool>(rest >> stat.state >> stat.parent >> stat.group);
-}
-
-// A process of the module: the worker, one of its group, or one descended from it.
-bool belongsToWorker(pid_t pid, pid_t worker) {
-  for (int depth = 0; depth < 32 && pid > 1; ++depth) {
-    if (pid == worker) return true;
-    ProcessStat stat;
-    if (!readStat(pid, stat)) return false;
-    if (stat.group == worker) return true;
-    pid = stat.parent;
-  }
-  return false;
-}
-
-std::vector<pid_t> allProcesses() {
-  std::vector<pid_t> pids;
-  DIR* proc = opendir("/proc");
-  if (!proc) return pids;
-  while (const dirent* entry = readdir(proc)) {
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name, &end, 10);
-    if (*end == '\0' && pid > 0) pids.push_back(static_cast<pid_t>(pid));
-  }
-  closedir(proc);
-  return pids;
-}
-
-bool isHostProcess(pid_t pid, const std::vector<std::int64_t>& hostProcesses) {
-  return std::find(hostProcesses.begin(), hostProcesses.end(), pid) != hostProcesses.end();
-}
-
-// Processes of the module once its worker has ended: those still in the worker's
-// group, and the orphans that came back to the checker; `zombies` those of them
-// that have ended and wait to be reaped.
-std::vector<pid_t> leftProcesses(pid_t worker, const std::vector<std::int64_t>& hostProcesses,
-                                 bool zombies = false) {
-  std::vector<pid_t> left;
-  const pid_t self = getpid();
-  for (const pid_t pid : allProcesses()) {
-    ProcessStat stat;
-    if (pid == worker || !readStat(pid, stat) || (stat.state == 'Z') != zombies) continue;
-    if (isHostProcess(pid, hostProcesses)) continue;
-    if (stat.group == worker || stat.parent == self) left.push_back(pid);
-  }
-  return left;
-}
-
-// The module's ended processes that came back to the checker; never one of the
-// checker's own, which it waits for itself.
-void reapChildren(pid_t worker, const std::vector<std::int64_t>& hostProcesses) {
-  if (hostProcesses.empty()) {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    return;
-  }
-  for (const pid_t pid : leftProcesses(worker, hostProcesses, true)) waitpid(pid, nullptr, WNOHANG);
-}
-
-// Ends the worker's group and every orphan, round after round, as each killed
-// process hands its own children to the checker; returns how many ran at first.
-int endLeftProcesses(pid_t worker, const std::vector<std::int64_t>& hostProcesses) {
-  int firstCount = -1;
-  for (int round = 0; round < 50; ++round) {
-    const std::vector<pid_t> left = leftProcesses(worker, hostProcesses);
-    if (firstCount < 0) firstCount = static_cast<int>(left.size());
-    kill(-worker, SIGKILL);
-    for (const pid_t pid : left) kill(pid, SIGKILL);
-    reapChildren(worker, hostProcesses);
-    if (left.empty()) break;
-    usleep(10000);
-  }
-  reapChildren(worker, hostProcesses);
-  return firstCount;
-}
+// In a worker: its channel, and the pipe it was when the worker started.
+struct {
+  int descriptor = -1;
+  std::uint64_t token = 0;
+  std::uint32_t sequence = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+} workerChannel;
 
 std::uint64_t residentBytes(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/status");
@@ -173,18 +59,6 @@ std::uint64_t residentBytes(pid_t pid) {
   return 0;
 }
 
-// The most any process of the worker's group holds.
-std::uint64_t largestInGroup(pid_t worker) {
-  std::uint64_t largest = 0;
-  for (const pid_t pid : allProcesses()) {
-    ProcessStat stat;
-    if (readStat(pid, stat) && stat.group == worker && stat.state != 'Z') {
-      largest = std::max(largest, residentBytes(pid));
-    }
-  }
-  return largest;
-}
-
 // Reads what a descriptor holds now without waiting; false at its end.
 template <typename Sink>
 bool readAvailable(int descriptor, Sink sink) {
@@ -192,31 +66,46 @@ bool readAvailable(int descriptor, Sink sink) {
   for (;;) {
     const ssize_t n = read(descriptor, buffer, sizeof buffer);
     if (n > 0) {
-      sink(buffer, static_cast<std::size_t>(n));
+      if (!sink(buffer, static_cast<std::size_t>(n))) return true;
       continue;
     }
     return n < 0 && (errno == EAGAIN || errno == EINTR);
   }
 }
 
-[[noreturn]] void startWorker(const WorkerLaunch& launch, int channel, int output, pid_t checker) {
-  setpgid(0, 0);
+// The channel's descriptor in the worker: the highest the worker may have, up to
+// 1023, where no module's own files land (each new one takes the lowest free).
+int channelDescriptor() {
+  constexpr rlim_t kHighest = 1023;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur <= 16) return 10;
+  return static_cast<int>(std::min(limit.rlim_cur - 1, kHighest));
+}
+
+[[noreturn]] void startWorker(const WorkerLaunch& launch, int channel, int output, pid_t checker,
+                              std::uint64_t token) {
+  // A session of its own: whatever session or group a process of the module moves
+  // to, it is outside the checker's, which tells it from the checker's own helpers.
+  setsid();
   // A worker never outlives the checker, even one ended by SIGKILL.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != checker) _exit(127);
   // Copies above the standard descriptors first: a checker started with one of
   // them closed has its pipes there.
-  const int channelCopy = fcntl(channel, F_DUPFD, 10);
-  const int outputCopy = fcntl(output, F_DUPFD, 10);
-  const int nothing = open("/dev/null", O_RDONLY);
-  const int nothingCopy = nothing < 0 ? -1 : fcntl(nothing, F_DUPFD, 10);
+  // them closed has its pipes there. The copies close at exec: the worker keeps
+  // its channel on one descriptor only.
+  const int channelCopy = fcntl(channel, F_DUPFD_CLOEXEC, 10);
+  const int outputCopy = fcntl(output, F_DUPFD_CLOEXEC, 10);
+  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int nothingCopy = nothing < 0 ? -1 : fcntl(nothing, F_DUPFD_CLOEXEC, 10);
+  const int channelTarget = channelDescriptor();
   if (channelCopy < 0 || outputCopy < 0 || nothingCopy < 0 || dup2(nothingCopy, STDIN_FILENO) < 0 ||
       dup2(outputCopy, STDOUT_FILENO) < 0 || dup2(outputCopy, STDERR_FILENO) < 0 ||
-      dup2(channelCopy, kChannelDescriptor) < 0) {
+      (channelCopy != channelTarget && dup2(channelCopy, channelTarget) < 0)) {
     _exit(127);
   }
   std::vector<std::string> words = launch.words;
-  words.push_back(std::to_string(kChannelDescriptor));
+  words.push_back(channelWord(static_cast<std::uint64_t>(channelTarget), token));
   std::vector<char*> arguments;
   static char program[] = "ffgl-host";
   arguments.push_back(program);
@@ -229,25 +118,11 @@ bool readAvailable(int descriptor, Sink sink) {
   _exit(127);
 }
 
-// What the checker does with a signal from outside: ends the worker and every
-// process of the module, then itself by that signal, as it would have ended.
-[[noreturn]] void endByOutsideSignal(int number, pid_t worker, const std::vector<std::int64_t>& hostProcesses) {
-  kill(-worker, SIGKILL);
-  endLeftProcesses(worker, hostProcesses);
-  signal(number, SIG_DFL);
-  raise(number);
-  _exit(128 + number);
-}
-
 }  // namespace
 
 void prepareToSupervise() {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  struct sigaction action {};
-  action.sa_sigaction = onWatchedSignal;
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (const int number : kWatchedSignals) sigaction(number, &action, nullptr);
+  catchSentSignals();
 }
 
 WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) {
@@ -263,10 +138,11 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     close(channel[1]);
     return end;
   }
+  const std::uint64_t token = newChannelToken();
   std::fflush(nullptr);
   const pid_t checker = getpid();
   const pid_t worker = fork();
-  if (worker == 0) startWorker(launch, channel[1], output[1], checker);
+  if (worker == 0) startWorker(launch, channel[1], output[1], checker, token);
   close(channel[1]);
   close(output[1]);
   if (worker < 0) {
@@ -275,20 +151,25 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     close(output[0]);
     return end;
   }
-  // Either side may be the first to set the group.
-  setpgid(worker, worker);
   fcntl(channel[0], F_SETFL, O_NONBLOCK);
   fcntl(output[0], F_SETFL, O_NONBLOCK);
 
   const Clock::time_point started = Clock::now();
   Clock::time_point heard = started;
-  ChannelReader reader;
+  // Past the deadline the worker is ended at its next message: the call (or other
+  // work) under way when the time ran out is let finish, up to the hang limit.
+  bool pastDeadline = false, spokeAfterDeadline = false;
+  ChannelReader reader(token);
   const auto readChannel = [&] {
     return readAvailable(channel[0], [&](const char* bytes, std::size_t length) {
-      heard = Clock::now();
       reader.add(bytes, length);
       std::vector<std::string> fields;
-      while (reader.next(fields)) onMessage(fields);
+      while (!spokeAfterDeadline && reader.next(fields)) {
+        heard = Clock::now();
+        spokeAfterDeadline = pastDeadline;
+        onMessage(fields);
+      }
+      return !spokeAfterDeadline && reader.fault() == ChannelFault::None;
     });
   };
   const auto readOutput = [&] {
@@ -296,19 +177,18 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       const std::size_t kept = std::min(length, kKeptPrinted - std::min(kKeptPrinted, end.printed.size()));
       end.printed.append(bytes, kept);
       end.printedDropped += length - kept;
+      return true;
     });
   };
-  const auto handleSignals = [&] {
-    for (const unsigned sent = signalsSent.load(); signalsSeen < sent; ++signalsSeen) {
-      const SentSignal& signal = sentSignals[signalsSeen % kSignalSlots];
-      if (signal.sender > 0 && belongsToWorker(signal.sender, worker)) {
-        onMessage({"signal", signalName(signal.number)});
-      } else {
-        endByOutsideSignal(signal.number, worker, launch.hostProcesses);
-      }
-    }
+  // Processes of the module seen while it ran: one that sent a signal and ended
+  // before the signal was looked at is still known as the module's.
+  std::set<pid_t> seen = {worker};
+  const auto tellSignals = [&] {
+    tellSentSignals(
+        worker, [&seen](pid_t pid) { return seen.count(pid) > 0 || isModuleProcess(pid); },
+        [&onMessage](const std::string& name) { onMessage({"signal", name}); });
   };
-  supervisedWorker = worker;
+  superviseSignalsOf(worker);
   bool channelOpen = true, outputOpen = true;
   int status = 0;
   for (int round = 1;; ++round) {
@@ -316,12 +196,21 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     poll(ends, 2, kPollMilliseconds);
     // Before the channel is read: what the worker said before the signal came
     // tells where it was sent from.
-    handleSignals();
-    if (channelOpen) channelOpen = readChannel();
+    tellSignals();
+    if (channelOpen) channelOpen = readChannel() && !spokeAfterDeadline;
     if (outputOpen) outputOpen = readOutput();
     const Clock::time_point now = Clock::now();
 
-    const pid_t ended = waitpid(worker, &status, WNOHANG);
+    // Cut short at its first message past the deadline, even if it ended on its
+    // own since: what it said after that message was never taken.
+    const pid_t ended = spokeAfterDeadline ? 0 : waitpid(worker, &status, WNOHANG);
+    if (ended == worker && WIFSTOPPED(status)) {
+      // A worker the module made the checker's tracee (PTRACE_TRACEME) stops at
+      // each signal it gets: it goes on untraced, the signal delivered.
+      ptrace(PTRACE_DETACH, worker, nullptr, reinterpret_cast<void*>(static_cast<long>(WSTOPSIG(status))));
+      onMessage({"traced"});
+      continue;
+    }
     if (ended == worker) {
       end.how = WIFSIGNALED(status) ? WorkerEnd::How::Signalled : WorkerEnd::How::Exited;
       end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
@@ -333,23 +222,33 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       end.name = std::string("lost: ") + std::strerror(errno);
       break;
     }
-    const std::uint64_t resident = round % kGroupMemoryRounds == 0 ? largestInGroup(worker) : residentBytes(worker);
+    const std::uint64_t resident =
+        round % kAllMemoryRounds == 0 ? largestResident(worker, seen) : residentBytes(worker);
     end.peakResidentBytes = std::max(end.peakResidentBytes, resident);
     const double silent = std::chrono::duration<double>(now - heard).count();
     const double running = std::chrono::duration<double>(now - started).count();
+    if (!pastDeadline && running > launch.deadlineSeconds) {
+      pastDeadline = true;
+      onMessage({"deadline"});
+    }
     std::optional<WorkerEnd::How> stop;
-    if (launch.memoryLimitBytes > 0 && resident > launch.memoryLimitBytes) {
+    if (reader.fault() != ChannelFault::None) {
+      end.channelFault = reader.fault();
+      end.channelDetail = reader.faultDetail();
+      stop = WorkerEnd::How::Signalled;
+    } else if (launch.memoryLimitBytes > 0 && resident > launch.memoryLimitBytes) {
       stop = WorkerEnd::How::OutOfMemory;
     } else if (silent > launch.hangSeconds) {
       stop = WorkerEnd::How::Hung;
-    } else if (running > launch.deadlineSeconds) {
+    } else if (spokeAfterDeadline) {
       stop = WorkerEnd::How::OutOfTime;
     }
     if (stop) {
-      kill(-worker, SIGKILL);
       kill(worker, SIGKILL);
-      waitpid(worker, &status, 0);
+      while (waitpid(worker, &status, 0) < 0 && errno == EINTR) {
+      }
       end.how = *stop;
+      if (*stop == WorkerEnd::How::Signalled) end.name = "ended by the checker";
       end.silentSeconds = silent;
       break;
     }
@@ -357,22 +256,44 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   if (end.silentSeconds == 0) end.silentSeconds = std::chrono::duration<double>(Clock::now() - heard).count();
   // What was said and printed before the end; a process the module started may
   // hold the pipes open, so nothing more is waited for.
-  if (channelOpen) readChannel();
+  if (channelOpen && !spokeAfterDeadline) readChannel();
   if (outputOpen) readOutput();
   close(channel[0]);
   close(output[0]);
+  if (end.channelFault == ChannelFault::None && reader.fault() != ChannelFault::None) {
+    end.channelFault = reader.fault();
+    end.channelDetail = reader.faultDetail();
+  } else if (end.channelFault == ChannelFault::None && !spokeAfterDeadline && reader.partial() &&
+             end.how == WorkerEnd::How::Exited) {
+    // The worker writes each message whole: one cut off at its clean end came from elsewhere.
+    end.channelFault = ChannelFault::Written;
+    end.channelDetail = "a message cut off where the worker ended";
+  } else if (end.how == WorkerEnd::How::Exited && end.exitCode == kChannelLostExitCode) {
+    end.channelFault = ChannelFault::Closed;
+  }
   // Signals sent by the module's processes up to their end are theirs, told while
   // the senders can still be looked up.
-  handleSignals();
-  end.processesLeft = endLeftProcesses(worker, launch.hostProcesses);
-  supervisedWorker = 0;
+  tellSignals();
+  // A process the module left holding memory is weighed once more before it is
+  // ended, however briefly the worker ran after it started.
+  end.peakResidentBytes = std::max(end.peakResidentBytes, largestResident(worker, seen));
+  end.processesLeft = endModuleProcesses(worker);
+  superviseSignalsOf(0);
   return end;
 }
 
-bool becomeWorker(const std::string& channelWord) {
-  const int descriptor = std::atoi(channelWord.c_str());
-  if (descriptor != kChannelDescriptor || fcntl(descriptor, F_GETFD) < 0) return false;
-  fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+bool becomeWorker(const std::string& word) {
+  std::uint64_t where = 0, token = 0;
+  struct stat identity {};
+  if (!parseChannelWord(word, where, token) || where < 3 || where > INT_MAX ||
+      fstat(static_cast<int>(where), &identity) != 0 || !S_ISFIFO(identity.st_mode)) {
+    return false;
+  }
+  workerChannel = {static_cast<int>(where), token, 0, identity.st_dev, identity.st_ino};
+  fcntl(workerChannel.descriptor, F_SETFD, FD_CLOEXEC);
+  // A process the module forks (without exec) starts without the channel: it has
+  // nothing to tell the checker, and nothing it writes can land there.
+  pthread_atfork(nullptr, nullptr, [] { close(workerChannel.descriptor); });
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   workerProcess = getpid();
   return true;
@@ -383,12 +304,31 @@ void leaveChannelToWorker() { channelLeft = true; }
 void sayToChecker(std::string_view line) {
   if (channelLeft) return;
   if (getpid() != workerProcess) _exit(0);
-  std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = write(kChannelDescriptor, line.data() + written, line.size() - written);
+  // The module may have closed the channel, or opened a file of its own on its
+  // descriptor: the worker then ends with the code that tells the checker so,
+  // rather than write where the checker does not read.
+  struct stat now {};
+  if (fstat(workerChannel.descriptor, &now) != 0 || now.st_dev != workerChannel.device ||
+      now.st_ino != workerChannel.inode) {
+    _exit(kChannelLostExitCode);
+  }
+  char header[kChannelHeaderBytes];
+  channelHeader(workerChannel.token, workerChannel.sequence++, line.size(), header);
+  iovec parts[2] = {{header, sizeof header}, {const_cast<char*>(line.data()), line.size()}};
+  std::size_t left = sizeof header + line.size();
+  while (left > 0) {
+    const ssize_t n = writev(workerChannel.descriptor, parts, 2);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) _exit(kChannelLostExitCode);
-    written += static_cast<std::size_t>(n);
+    left -= static_cast<std::size_t>(n);
+    // What a partial write left, from where it stopped.
+    for (std::size_t written = static_cast<std::size_t>(n); written > 0;) {
+      iovec& part = parts[0].iov_len > 0 ? parts[0] : parts[1];
+      const std::size_t taken = std::min(written, part.iov_len);
+      part.iov_base = static_cast<char*>(part.iov_base) + taken;
+      part.iov_len -= taken;
+      written -= taken;
+    }
   }
 }
 

@@ -25,11 +25,10 @@ constexpr DWORD kPollMilliseconds = 20;
 constexpr DWORD kEndingMilliseconds = 3000;
 // How long processes still counted in the job after the worker ended may take to go.
 constexpr DWORD kLeftProcessesEnding = 1000;
-// A worker whose checker is gone has no one to tell anything.
-constexpr UINT kChannelLostExitCode = 125;
-
-// In a worker: the channel's write end.
+// In a worker: the channel's write end, the run's token and the next message's number.
 HANDLE workerChannel = nullptr;
+std::uint64_t workerToken = 0;
+std::uint32_t workerSequence = 0;
 
 // Moves whatever the pipe holds now to `sink`, without waiting for more; false
 // once the pipe is broken (every writer gone).
@@ -42,7 +41,7 @@ bool drain(HANDLE pipe, Sink sink) {
     char buffer[16384];
     DWORD n = 0;
     if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr)) return false;
-    sink(buffer, static_cast<std::size_t>(n));
+    if (!sink(buffer, static_cast<std::size_t>(n))) return true;
   }
 }
 
@@ -99,9 +98,10 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     end.name = "no job object";
     return end;
   }
+  const std::uint64_t token = newChannelToken();
   std::string commandLine = quotedArgument(ownProgramPath());
   for (const std::string& word : launch.words) commandLine += " " + quotedArgument(word);
-  commandLine += " " + std::to_string(reinterpret_cast<std::uintptr_t>(channel.write));
+  commandLine += " " + channelWord(reinterpret_cast<std::uintptr_t>(channel.write), token);
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -126,13 +126,20 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
 
   const Clock::time_point started = Clock::now();
   Clock::time_point heard = started;
-  ChannelReader reader;
+  // Past the deadline the worker is ended at its next message: the call (or other
+  // work) under way when the time ran out is let finish, up to the hang limit.
+  bool pastDeadline = false, spokeAfterDeadline = false;
+  ChannelReader reader(token);
   const auto readChannel = [&] {
     return drain(channel.read, [&](const char* bytes, std::size_t length) {
-      heard = Clock::now();
       reader.add(bytes, length);
       std::vector<std::string> fields;
-      while (reader.next(fields)) onMessage(fields);
+      while (!spokeAfterDeadline && reader.next(fields)) {
+        heard = Clock::now();
+        spokeAfterDeadline = pastDeadline;
+        onMessage(fields);
+      }
+      return !spokeAfterDeadline && reader.fault() == ChannelFault::None;
     });
   };
   const auto readOutput = [&] {
@@ -140,12 +147,15 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       const std::size_t kept = std::min(length, kKeptPrinted - std::min(kKeptPrinted, end.printed.size()));
       end.printed.append(bytes, kept);
       end.printedDropped += length - kept;
+      return true;
     });
   };
   for (;;) {
-    readChannel();
+    if (!spokeAfterDeadline) readChannel();
     readOutput();
-    if (WaitForSingleObject(worker.hProcess, kPollMilliseconds) == WAIT_OBJECT_0) {
+    // Cut short at its first message past the deadline, even if it ended on its
+    // own since: what it said after that message was never taken.
+    if (!spokeAfterDeadline && WaitForSingleObject(worker.hProcess, kPollMilliseconds) == WAIT_OBJECT_0) {
       DWORD exitCode = 0;
       GetExitCodeProcess(worker.hProcess, &exitCode);
       const std::string crash = crashName(exitCode);
@@ -161,12 +171,21 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     }
     const double silent = std::chrono::duration<double>(now - heard).count();
     const double running = std::chrono::duration<double>(now - started).count();
+    if (!pastDeadline && running > launch.deadlineSeconds) {
+      pastDeadline = true;
+      onMessage({"deadline"});
+    }
     std::optional<WorkerEnd::How> stop;
-    if (launch.memoryLimitBytes > 0 && memory.WorkingSetSize > launch.memoryLimitBytes) {
+    if (reader.fault() != ChannelFault::None) {
+      end.channelFault = reader.fault();
+      end.channelDetail = reader.faultDetail();
+      end.name = "ended by the checker";
+      stop = WorkerEnd::How::Signalled;
+    } else if (launch.memoryLimitBytes > 0 && memory.WorkingSetSize > launch.memoryLimitBytes) {
       stop = WorkerEnd::How::OutOfMemory;
     } else if (silent > launch.hangSeconds) {
       stop = WorkerEnd::How::Hung;
-    } else if (running > launch.deadlineSeconds) {
+    } else if (spokeAfterDeadline) {
       stop = WorkerEnd::How::OutOfTime;
     }
     if (stop) {
@@ -178,8 +197,19 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     }
   }
   if (end.silentSeconds == 0) end.silentSeconds = std::chrono::duration<double>(Clock::now() - heard).count();
-  readChannel();
+  if (!spokeAfterDeadline) readChannel();
   readOutput();
+  if (end.channelFault == ChannelFault::None && reader.fault() != ChannelFault::None) {
+    end.channelFault = reader.fault();
+    end.channelDetail = reader.faultDetail();
+  } else if (end.channelFault == ChannelFault::None && !spokeAfterDeadline && reader.partial() &&
+             end.how == WorkerEnd::How::Exited) {
+    // The worker writes each message whole: one cut off at its clean end came from elsewhere.
+    end.channelFault = ChannelFault::Written;
+    end.channelDetail = "a message cut off where the worker ended";
+  } else if (end.how == WorkerEnd::How::Exited && end.exitCode == kChannelLostExitCode) {
+    end.channelFault = ChannelFault::Closed;
+  }
   // A process that has just ended may still count in the job for a moment (Wine
   // counts it until its server has seen the end); one the module left does not end.
   end.processesLeft = runningInJob(job);
@@ -195,23 +225,34 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
 }
 
 bool becomeWorker(const std::string& channelWord) {
-  workerChannel =
-      reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoull(channelWord.c_str(), nullptr, 10)));
-  return workerChannel && GetFileType(workerChannel) == FILE_TYPE_PIPE;
+  std::uint64_t where = 0;
+  if (!parseChannelWord(channelWord, where, workerToken)) return false;
+  workerChannel = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(where));
+  if (!workerChannel || GetFileType(workerChannel) != FILE_TYPE_PIPE) return false;
+  // Processes the module starts do not get the channel.
+  SetHandleInformation(workerChannel, HANDLE_FLAG_INHERIT, 0);
+  return true;
 }
 
 // No process on Windows is a copy of the worker.
 void leaveChannelToWorker() {}
 
 void sayToChecker(std::string_view line) {
-  std::size_t written = 0;
-  while (written < line.size()) {
-    DWORD n = 0;
-    if (!WriteFile(workerChannel, line.data() + written, static_cast<DWORD>(line.size() - written), &n, nullptr) ||
-        n == 0) {
-      TerminateProcess(GetCurrentProcess(), kChannelLostExitCode);
+  // The module may have closed the channel's handle, or another file may have
+  // taken its value: the worker then ends with the code that tells the checker so.
+  if (GetFileType(workerChannel) != FILE_TYPE_PIPE) TerminateProcess(GetCurrentProcess(), kChannelLostExitCode);
+  char header[kChannelHeaderBytes];
+  channelHeader(workerToken, workerSequence++, line.size(), header);
+  for (const std::string_view part : {std::string_view(header, sizeof header), line}) {
+    std::size_t written = 0;
+    while (written < part.size()) {
+      DWORD n = 0;
+      if (!WriteFile(workerChannel, part.data() + written, static_cast<DWORD>(part.size() - written), &n, nullptr) ||
+          n == 0) {
+        TerminateProcess(GetCurrentProcess(), kChannelLostExitCode);
+      }
+      written += n;
     }
-    written += n;
   }
 }
 
@@ -232,6 +273,11 @@ bool workingDirectoryIs(const std::string& directory) {
 std::string closedStandardStreams() { return ""; }
 
 std::vector<std::string> unnamedThreads() { return {}; }
+
+std::vector<std::string> moduleThreadsLeft(const std::string&, const std::vector<std::string>&,
+                                           std::chrono::milliseconds) {
+  return {};
+}
 
 bool seesThreads() { return false; }
 

@@ -39,10 +39,11 @@ constexpr const char* kUsage =
     "  the pixels of a clean twin and the host's own values handed back.\n"
     "\n"
     "  --strict      also check the stricter bar; its failures then fail the run\n"
-    "  --seconds S   the time budget of the whole run (default 40); a slow plugin gets\n"
-    "                fewer frames or host states, and the report says what was cut short;\n"
-    "                a call that gives no answer for 15 s has hung, and the run ends within\n"
-    "                the budget and those 15 s whatever the plugin does\n"
+    "  --seconds S   the time budget of the whole run (default 40), each section keeping\n"
+    "                its share; a slow plugin gets fewer frames or host states, and the\n"
+    "                report says what was cut short; a call that gives no answer for 15 s\n"
+    "                has hung; a section still busy 15 s past its share is ended once the\n"
+    "                call under way answers or hangs; a section not checked fails the run\n"
     "  --memory MB   the most a process running the plugin may hold (default 4096)\n"
     "  --junit FILE  also write the findings as JUnit XML (one test case per check)\n"
     "  --json FILE   also write the findings as JSON; each file is written as a regular\n"
@@ -53,16 +54,24 @@ constexpr const char* kUsage =
     "  --frames N    frames per run from the default state (default 6)\n"
     "  --verbose     list every code's answer, not only the ones at fault\n"
     "The plugin runs in worker processes, never in the checker's own: a plugin that\n"
-    "crashes, exits, hangs, forks or signals is reported, and its processes ended.\n"
+    "crashes, exits, hangs, forks, signals, changes its process's limits or masks, or\n"
+    "writes into the worker's channel is reported, and its processes ended.\n"
     "Exit codes: 0 nothing failed, 1 something failed, 2 bad arguments.\n";
 
-// What each section may take of the budget left when it starts.
-constexpr double kDescribeShare = 0.5;
-// A child process per call costs more on some systems (a few tenths of a second
-// under Wine), so the calls get the larger share.
-constexpr double kCallsShare = 0.6;
-constexpr double kContractFramesShare = 0.9;
-constexpr double kStrictFramesShare = 0.3;
+// Each section's share of the budget: a part of what is left when it starts, and
+// never less than a floor kept for it from the start, so that a slow describing code
+// cannot use up the frames' turn. A child process per call costs more on some
+// systems (a few tenths of a second under Wine), so the calls get the larger part.
+struct Share {
+  Section section;
+  double floor;   // of the whole budget
+  double ofLeft;  // of what is left
+};
+constexpr Share kContractShares[] = {
+    {Section::Record, 0.1, 0.5}, {Section::Codes, 0.3, 0.6}, {Section::Frames, 0.3, 0.9}};
+constexpr Share kStrictShares[] = {{Section::Record, 0.05, 0.5},      {Section::Codes, 0.15, 0.6},
+                                   {Section::Frames, 0.15, 0.3},      {Section::StrictCodes, 0.15, 0.6},
+                                   {Section::StrictStates, 0.15, 1.0}};
 
 // The child's side of an isolated call on platforms without fork: `check
 // --isolated MODULE WORDS...`, saying its lines on the output stream.
@@ -107,40 +116,71 @@ class Check {
  private:
   void runSections() {
     report_.section("Information record and parameter table", Tier::Contract);
-    SectionRun record = runSection(Section::Record, budget_.share(kDescribeShare).seconds());
+    SectionRun record = runSection(Section::Record);
     // A module that could be described is checked on, even if its worker then died.
-    if (record.results["described"] != "1") return;
+    if (record.results["described"] != "1") {
+      unchecked(std::string("every code with no instance and the frames from the default GL state") +
+                    (options_.strict ? ", nor the strict sections" : ""),
+                "the module's record and table were not read", record);
+      return;
+    }
 
     report_.section("Every code with no instance", Tier::Contract);
-    runSection(Section::Codes, budget_.share(kCallsShare).seconds());
+    runSection(Section::Codes);
 
     report_.section("Frames from the default GL state", Tier::Contract);
-    SectionRun frames = runSection(
-        Section::Frames, budget_.share(options_.strict ? kStrictFramesShare : kContractFramesShare).seconds());
+    const int failedBefore = report_.count(Outcome::Failure);
+    SectionRun frames = runSection(Section::Frames);
+    if (frames.framesDrawn == 0 && report_.count(Outcome::Failure) == failedBefore) {
+      unchecked("the frames from the default GL state", "no frame was drawn", frames);
+    }
     if (!options_.strict) return;
 
     report_.section("Strict: every code with a deleted instance", Tier::Strict);
-    runSection(Section::StrictCodes, budget_.share(kCallsShare).seconds());
+    runSection(Section::StrictCodes);
     report_.section("Strict: frames under random host GL states", Tier::Strict);
     if (frames.completed && frames.results["repeat"] == "1") {
-      runSection(Section::StrictStates, budget_.left());
+      runSection(Section::StrictStates);
     } else {
       report_.add(Outcome::Information, "not drawn: the frames from the default state must succeed and repeat first");
     }
   }
 
-  // The section in a worker with `seconds` of the budget, ended at the latest when
-  // the run's budget and the hang allowance are spent.
-  SectionRun runSection(Section section, double seconds) {
-    const double runLeft = options_.seconds + kHangSeconds - budget_.elapsed();
-    if (runLeft <= 0.0) {
-      report_.add(Outcome::Information, "not run: the time budget (--seconds) and the " + secondsText(kHangSeconds, 0) +
-                                            " s a call may take past it are spent");
-      return {};
+  // A run that left a section unchecked never passes: it fails, and says what went
+  // unchecked and why (when something failed already, that failure is the why).
+  void unchecked(const std::string& what, const std::string& because, const SectionRun& run) {
+    std::string why = because;
+    if (run.cutShort) {
+      why += ": the section was cut short at its share of the time budget" + run.cutShortWhere;
+    } else if (report_.count(Outcome::Failure) > 0) {
+      why += " (see the failure above)";
     }
+    report_.add(report_.count(Outcome::Failure) > 0 ? Outcome::Information : Outcome::Failure,
+                "not checked: " + what + ", as " + why);
+  }
+
+  double sectionSeconds(Section section) const {
+    const auto of = [&](const Share& share) {
+      return std::max(options_.seconds * share.floor, budget_.left() * share.ofLeft);
+    };
+    for (const Share& share : kContractShares) {
+      if (!options_.strict && share.section == section) return of(share);
+    }
+    for (const Share& share : kStrictShares) {
+      if (options_.strict && share.section == section) return of(share);
+    }
+    return 0.0;
+  }
+
+  // The section in a worker with its share of the budget. The worker keeps to it
+  // between calls; a worker still busy 15 s past it (its own work at a standstill,
+  // or a call) is ended at its next step, a call under way then once it answers or
+  // has gone 15 s without an answer.
+  SectionRun runSection(Section section) {
+    const double seconds = sectionSeconds(section);
     SectionLimits limits;
     limits.seconds = seconds;
-    limits.deadlineSeconds = std::min(seconds + kHangSeconds, runLeft);
+    limits.deadlineSeconds = seconds + kHangSeconds;
     limits.hangSeconds = kHangSeconds;
     limits.memoryLimitBytes = static_cast<std::uint64_t>(options_.memoryMegabytes) * 1024 * 1024;
     return superviseSection(section, workerWords(options_, modulePath_, seconds), limits, report_);

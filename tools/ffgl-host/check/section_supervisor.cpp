@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 
 #include "tools/ffgl-host/check/time_budget.h"
+#include "tools/isolation/worker_channel.h"
 #include "tools/isolation/worker_process.h"
 
 namespace ffgl_host {
@@ -34,6 +36,9 @@ class Breadcrumbs {
         frameSeconds_ += std::chrono::duration<double>(Clock::now() - callStarted_).count();
         ++frames_;
       }
+    } else if (fields.size() == 1 && fields[0] == "deadline") {
+      atDeadline_ = where();
+      deadlineInCall_ = inCall_;
     } else {
       return false;
     }
@@ -41,6 +46,10 @@ class Breadcrumbs {
   }
 
   bool inCall() const { return inCall_; }
+  int frames() const { return frames_; }
+  // where() when the time was up, and whether a call was under way then.
+  const std::string& atDeadline() const { return atDeadline_; }
+  bool deadlineInCall() const { return deadlineInCall_; }
   // Whether the worker got as far as its first stage (loading the module).
   bool started() const { return !stage_.empty() || !lastStage_.empty(); }
   const std::string& code() const { return code_; }
@@ -72,8 +81,8 @@ class Breadcrumbs {
   }
 
  private:
-  std::string stage_, lastStage_, code_;
-  bool inCall_ = false;
+  std::string stage_, lastStage_, code_, atDeadline_;
+  bool inCall_ = false, deadlineInCall_ = false;
   Clock::time_point callStarted_;
   double frameSeconds_ = 0;
   int frames_ = 0;
@@ -100,10 +109,42 @@ std::string printedDetail(const WorkerEnd& end) {
   return shown;
 }
 
+// A worker's channel written into, flooded or closed fails the section whatever
+// else the worker did: what came on the channel cannot be trusted.
+void judgeChannel(const WorkerEnd& end, const Breadcrumbs& crumbs, CheckReport& report) {
+  std::string detail = end.channelDetail.empty() ? "" : "found on the channel: " + end.channelDetail;
+  const std::string printed = printedDetail(end);
+  if (!printed.empty()) detail += (detail.empty() ? "" : "\n") + printed;
+  switch (end.channelFault) {
+    case ChannelFault::None:
+      break;
+    case ChannelFault::Written:
+      report.add(Outcome::Failure, "the module wrote into the checker's channel" + crumbs.where(), detail);
+      break;
+    case ChannelFault::Closed:
+      report.add(Outcome::Failure,
+                 "the module closed the checker's channel (or put a file of its own on its descriptor)" +
+                     crumbs.where(),
+                 detail);
+      break;
+    case ChannelFault::Flooded:
+      report.add(Outcome::Failure,
+                 "the worker's channel carried more than a worker says (a message over " +
+                     std::to_string(kMostMessageBytes >> 20) + " MB, or over " +
+                     std::to_string(kMostChannelBytes >> 20) + " MB in all): the worker was ended" + crumbs.where(),
+                 detail);
+      break;
+  }
+}
+
 // The failure for a worker that ended before its section was done, or the
 // information that a slow one was cut short.
 void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimits& limits, CheckReport& report) {
   const std::string detail = printedDetail(end);
+  if (end.channelFault != ChannelFault::None) {
+    judgeChannel(end, crumbs, report);
+    return;
+  }
   switch (end.how) {
     case WorkerEnd::How::Exited:
       if (!crumbs.started()) {
@@ -135,10 +176,13 @@ void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimi
                  detail);
       break;
     case WorkerEnd::How::OutOfTime:
-      report.add(Outcome::Information, "slow: cut short at the time budget" + crumbs.where() + crumbs.frameTime() +
-                                           "; no call hung (none went " + secondsText(limits.hangSeconds, 0) +
-                                           " s without an answer), the rest of this section is not checked "
-                                           "(--seconds sets the whole budget)");
+      report.add(Outcome::Information,
+                 "slow: cut short at the time budget" + crumbs.atDeadline() + crumbs.frameTime() +
+                     (crumbs.deadlineInCall() ? "; the call under way then answered within " : "; no call went ") +
+                     secondsText(limits.hangSeconds, 0) + " s" +
+                     (crumbs.deadlineInCall() ? "" : " without an answer") +
+                     "; the rest of this section is not checked (its share of the budget was " +
+                     secondsText(limits.seconds, 1) + " s; --seconds sets the whole budget)");
       break;
     case WorkerEnd::How::NotStarted:
       report.add(Outcome::Failure, "no worker process for this section: " + end.name);
@@ -159,12 +203,17 @@ SectionRun superviseSection(Section section, const std::vector<std::string>& opt
 
   SectionRun run;
   Breadcrumbs crumbs;
-  bool done = false, signalled = false;
+  bool done = false;
+  std::set<std::string> signals;
   const WorkerEnd end = runWorker(launch, [&](const std::vector<std::string>& fields) {
     if (fields.size() == 2 && fields[0] == "signal") {
-      if (!signalled)
+      // Each signal once: a module may send one in every frame.
+      if (signals.insert(fields[1]).second) {
         report.add(Outcome::Failure, "the module tried to end its host (" + fields[1] + ")" + crumbs.where());
-      signalled = true;
+      }
+    } else if (fields.size() == 1 && fields[0] == "traced") {
+      report.add(Outcome::Failure, "the module made its process a tracee of its parent (PTRACE_TRACEME)" +
+                                       crumbs.where() + ": a host's process stops at each signal it gets");
     } else if (done || crumbs.take(fields) || report.receive(fields)) {
       return;
     } else if (fields.size() == 3 && fields[0] == "result") {
@@ -173,8 +222,18 @@ SectionRun superviseSection(Section section, const std::vector<std::string>& opt
       done = true;
     }
   });
-  run.completed = done && end.how == WorkerEnd::How::Exited && end.exitCode == 0;
+  run.completed = done && end.how == WorkerEnd::How::Exited && end.exitCode == 0 &&
+                  end.channelFault == ChannelFault::None;
+  run.framesDrawn = crumbs.frames();
+  run.cutShort = end.how == WorkerEnd::How::OutOfTime && end.channelFault == ChannelFault::None;
+  if (run.cutShort) run.cutShortWhere = crumbs.atDeadline();
   if (!run.completed) judgeEnd(end, crumbs, limits, report);
+  if (end.how != WorkerEnd::How::OutOfMemory && limits.memoryLimitBytes > 0 &&
+      end.peakResidentBytes > limits.memoryLimitBytes) {
+    report.add(Outcome::Failure, "a process of the module held " + megabytes(end.peakResidentBytes) +
+                                     ", over the limit of " + megabytes(limits.memoryLimitBytes) +
+                                     " (--memory), when this section's worker ended");
+  }
   if (end.processesLeft > 0) {
     report.add(Outcome::Failure, "the module left " + std::to_string(end.processesLeft) + " process" +
                                      (end.processesLeft == 1 ? "" : "es") + " running after this section's calls" +

@@ -2,8 +2,9 @@
 // the report as it comes, and how it ended judged. A worker that ends before it
 // said its section was done fails the check whatever its exit status, naming the
 // plugMain call and the stage it was in; so does one that hangs, outgrows its
-// memory, tries to end the checker or leaves processes behind. One that is still
-// making progress when its time is up is slow: cut short, and said so.
+// memory, tries to end the checker, leaves processes behind or puts anything on
+// its channel that is not its own messages in order. One that is still making
+// progress when its time is up is slow: cut short, and said so.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,12 @@ struct SectionLimits {
 };
 
 struct SectionRun {
-  bool completed = false;  // the worker said it was done and ended cleanly
+  // The worker said it was done, every message in order on a sound channel, and
+  // ended cleanly after it.
+  bool completed = false;
+  bool cutShort = false;       // ended at its share of the budget, slow but never hung
+  std::string cutShortWhere;   // " in code 13 while loading the module ..." when the time was up
+  int framesDrawn = 0;         // frames (code 17) that answered
   std::map<std::string, std::string> results;
 };
 

@@ -9,6 +9,7 @@
 #include "tools/ffgl-host/check/check_report.h"
 #include "tools/ffgl-host/check/code_probes.h"
 #include "tools/isolation/crash_guard.h"
+#include "tools/isolation/host_process_state.h"
 #include "tools/ffgl-host/check/frame_checks.h"
 #include "tools/ffgl-host/check/host_state_checks.h"
 #include "tools/ffgl-host/check/isolated_call.h"
@@ -30,7 +31,6 @@ constexpr Section kSections[] = {Section::Record, Section::Codes, Section::Frame
 constexpr auto kAfterUnloading = std::chrono::milliseconds(50);
 // How long threads of the module may take to end after code 2.
 constexpr auto kThreadsEnding = std::chrono::milliseconds(200);
-constexpr auto kThreadPoll = std::chrono::milliseconds(10);
 
 // Says the fields without allocating when they fit, as a worker must between a
 // deleted instance and the call that uses it.
@@ -46,9 +46,9 @@ void say(std::initializer_list<std::string_view> fields) {
 
 void sayStage(const std::string& stage) { say({"stage", stage}); }
 
-// What a host's process must keep whatever a plugin does: its working directory
-// and its standard streams. Looked at after every call, so that the call that
-// changed them is named.
+// What a host's process must keep whatever a plugin does: its working directory,
+// its standard streams, its limits, masks and free descriptors. Looked at after
+// every call, so that the call that changed them is named.
 class ProcessWatch {
  public:
   ProcessWatch() : directory_(workingDirectory()), streams_(closedStandardStreams()) {}
@@ -64,11 +64,15 @@ class ProcessWatch {
       streamsClosed_ = true;
       report.add(Outcome::Failure, "code " + std::to_string(code) + " closed its host's " + closedStandardStreams());
     }
+    for (const std::string& change : process_.changes()) {
+      report.add(Outcome::Failure, "code " + std::to_string(code) + " " + change);
+    }
   }
 
  private:
   std::string directory_, streams_;
   bool directoryChanged_ = false, streamsClosed_ = false;
+  HostProcessWatch process_;
 };
 
 bool needsContext(Section section) { return section != Section::Record && section != Section::Codes; }
@@ -114,31 +118,16 @@ void runChecks(Section section, const hosting::Host& host, const CheckOptions& o
   }
 }
 
-// New threads with no name of their own that outlive the module's unloading.
-std::vector<std::string> threadsLeft(const std::vector<std::string>& before) {
-  std::vector<std::string> left;
-  for (const std::string& thread : unnamedThreads()) {
-    bool known = false;
-    for (const std::string& old : before) known = known || old == thread;
-    if (!known) left.push_back(thread);
-  }
-  return left;
-}
-
 // Threads of the module must end by code 2: one still running then fails, and
 // unloading the module's code under it makes it crash the worker, named by the
 // stage. A thread may take a moment to end after code 2.
 void deinitialiseAndUnload(std::unique_ptr<hosting::Host>& host, const std::vector<std::string>& threadsBefore,
-                           CheckReport& report) {
+                           const std::string& modulePath, CheckReport& report) {
   {
     const CrashStage stage("deinitialising the module (code 2)");
     host->module()->deinitialise();
   }
-  std::vector<std::string> left = threadsLeft(threadsBefore);
-  for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding; waited += kThreadPoll) {
-    std::this_thread::sleep_for(kThreadPoll);
-    left = threadsLeft(threadsBefore);
-  }
+  const std::vector<std::string> left = moduleThreadsLeft(modulePath, threadsBefore, kThreadsEnding);
   if (!left.empty()) {
     report.add(Outcome::Failure, "the module left " + std::to_string(left.size()) + " thread" +
                                      (left.size() == 1 ? "" : "s") + " of its own running after code 2");
@@ -177,7 +166,7 @@ void deinitialiseAndUnload(std::unique_ptr<hosting::Host>& host, const std::vect
   }
   if (host) {
     runChecks(section, *host, options, report);
-    deinitialiseAndUnload(host, threadsBefore, report);
+    deinitialiseAndUnload(host, threadsBefore, options.modulePath, report);
   }
   std::fflush(nullptr);
   say({"done"});

@@ -46,7 +46,6 @@ class FfmpegDecoder final : public FrameSource {
   // Whether ffmpeg read the whole input without an error. When the render took
   // fewer frames than the clip holds, ffmpeg is stopped and the answer is true.
   bool finish() override;
-  std::int64_t processId() const { return process_->processId(); }
 
  private:
   std::unique_ptr<FfmpegProcess> process_;

@@ -313,10 +313,6 @@ int runRender(const VerbInput& input) {
   launch.verb = "render";
   launch.words = input.arguments;
   launch.pictures = &pipes;
-  launch.hostProcesses.push_back(encoder->processId());
-  if (const auto* decoder = dynamic_cast<const FfmpegDecoder*>(source.get())) {
-    launch.hostProcesses.push_back(decoder->processId());
-  }
   ProgressMeter progress(stderr, standardErrorIsTerminal(),
                          renderPlan.frames > 0 ? renderPlan.frames : source->expectedFrames());
   FramePump pump(*source, *encoder, pipes, progress, renderPlan.frames);

@@ -24,7 +24,6 @@ class FfmpegEncoder {
   bool write(const VideoFrame& frame, std::string& error);
   // Ends the stream and waits until ffmpeg has written the file.
   bool finish(std::string& error);
-  std::int64_t processId() const { return process_->processId(); }
 
  private:
   std::unique_ptr<FfmpegProcess> process_;

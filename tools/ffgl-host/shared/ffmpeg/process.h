@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +32,6 @@ class FfmpegProcess {
   virtual int finish() = 0;
   // Ends a child whose remaining work is no longer wanted, and waits for it.
   virtual void stop() = 0;
-  // The child's process id, so that a supervisor never takes it for a plugin's.
-  virtual std::int64_t processId() const = 0;
 };
 
 // True when `program` can be started from PATH; otherwise false with the message a

@@ -91,8 +91,6 @@ class LinuxFfmpegProcess final : public FfmpegProcess {
     finish();
   }
 
-  std::int64_t processId() const override { return pid_; }
-
  private:
   void closePipe() {
     if (pipeEnd_ >= 0) close(pipeEnd_);
