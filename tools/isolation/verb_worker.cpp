@@ -64,6 +64,7 @@ std::unique_ptr<VerbWorker> VerbWorker::become(const std::vector<std::string>& a
   worker->words_.assign(arguments.begin() + 3, arguments.end() - 1);
   tellStagesTo(sayStage);
   std::set_terminate(onTerminate);
+  endChildOnCrash();
   return worker;
 }
 
