@@ -53,9 +53,7 @@ check_budget=(--seconds 120)
 # not its signal). Only snapshot: render and sheet encode with ffmpeg, which the
 # Windows build does not start.
 verb_faults=(crash_in_frame exit_in_frame hangs_in_frame)
-verb_run() { # PROGRAM MODULE OUT: snapshot of six frames, the fault at frame 3
-  HOSTILE_FAULT_FRAME=3 "$1" snapshot "$2" --frames 6 --out "$3"
-}
+verb_options=(--frames 6)  # the fault comes at frame 3: HOSTILE_FAULT_FRAME
 
 # Run inside xvfb-run: everything that needs Wine and a display.
 if [ "${1:-}" = "--in-display" ]; then
@@ -107,8 +105,8 @@ if [ "${1:-}" = "--in-display" ]; then
   echo "== ffgl-host.exe snapshot on plugins that crash, exit and hang"
   for fault in "${verb_faults[@]}"; do
     status=0
-    verb_run run "$(winepath -w "$win_build/tests/check/hostile_$fault.dll")" "$(winepath -w "$work/$fault.pam")" \
-      >"$work/verbs-windows/$fault.txt" 2>"$work/verbs-windows/$fault.err" || status=$?
+    HOSTILE_FAULT_FRAME=3 run "$win_build/ffgl-host.exe" snapshot "$(winepath -w "$win_build/tests/check/hostile_$fault.dll")" \
+      "${verb_options[@]}" --out "$(winepath -w "$work/$fault.pam")" >"$work/verbs-windows/$fault.txt" 2>"$work/verbs-windows/$fault.err" || status=$?
     echo "$status" >"$work/verbs-windows/$fault.rc"
     echo "  snapshot $fault: exit code $status"
   done
@@ -232,8 +230,8 @@ done
 
 for fault in "${verb_faults[@]}"; do
   status=0
-  verb_run "$linux_build/ffgl-host" "$linux_build/tests/check/hostile_$fault.so" "$work/$fault.pam" \
-    >"$work/verbs-linux/$fault.txt" 2>"$work/verbs-linux/$fault.err" || status=$?
+  HOSTILE_FAULT_FRAME=3 "$linux_build/ffgl-host" snapshot "$linux_build/tests/check/hostile_$fault.so" \
+    "${verb_options[@]}" --out "$work/$fault.pam" >"$work/verbs-linux/$fault.txt" 2>"$work/verbs-linux/$fault.err" || status=$?
   echo "$status" >"$work/verbs-linux/$fault.rc"
 done
 
