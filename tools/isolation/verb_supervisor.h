@@ -15,10 +15,10 @@
 namespace ffgl_host {
 
 struct VerbWorkerLaunch {
-  std::string verb;                          // "render"
-  std::vector<std::string> words;            // the verb's own words, as the user gave them
-  PicturePipes* pictures = nullptr;          // open, or null when the verb has no pictures
-  std::vector<std::int64_t> hostProcesses;   // processes of the host's own (an encoder), never the plugin's
+  std::string verb;                         // "render"
+  std::vector<std::string> words;           // the verb's own words, as the user gave them
+  PicturePipes* pictures = nullptr;         // open, or null when the verb has no pictures
+  std::vector<std::int64_t> hostProcesses;  // processes of the host's own (an encoder), never the plugin's
 };
 
 struct VerbOutcome {

@@ -95,8 +95,7 @@ void VerbWorker::finish(std::shared_ptr<hosting::PluginModule> module) const {
       if (module->initialised()) module->deinitialise();
     }
     std::vector<std::string> left = threadsLeft(threadsBefore_);
-    for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding;
-         waited += kThreadPoll) {
+    for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding; waited += kThreadPoll) {
       std::this_thread::sleep_for(kThreadPoll);
       left = threadsLeft(threadsBefore_);
     }

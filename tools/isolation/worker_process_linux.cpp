@@ -123,8 +123,7 @@ bool isHostProcess(pid_t pid, const std::vector<std::int64_t>& hostProcesses) {
 // Processes of the module once its worker has ended: those still in the worker's
 // group, and the orphans that came back to the checker; `zombies` those of them
 // that have ended and wait to be reaped.
-std::vector<pid_t> leftProcesses(pid_t worker, const std::vector<std::int64_t>& hostProcesses,
-                                 bool zombies = false) {
+std::vector<pid_t> leftProcesses(pid_t worker, const std::vector<std::int64_t>& hostProcesses, bool zombies = false) {
   std::vector<pid_t> left;
   const pid_t self = getpid();
   for (const pid_t pid : allProcesses()) {
