@@ -43,10 +43,12 @@ const VerbOnHostile kRows[] = {
     // A crash in a frame.
     {"snapshot", "crash_in_frame", 10, "the plugin crashed (SIGSEGV) in code 17 while drawing frame 3"},
     {"render", "crash_in_frame", 10, "the plugin crashed (SIGSEGV) in code 17 while drawing frame 3; frames 0 to 2", 3},
-    {"sheet", "crash_in_frame", 10, "the plugin crashed (SIGSEGV) in code 17 while drawing frame 3 of the cell \"Calm\""},
+    {"sheet", "crash_in_frame", 10,
+     "the plugin crashed (SIGSEGV) in code 17 while drawing frame 3 of the cell \"Calm\""},
     // exit(0) in a frame.
     {"snapshot", "exit_in_frame", 11, "the plugin ended the process with exit code 0 in code 17 while drawing frame 3"},
-    {"render", "exit_in_frame", 11, "the plugin ended the process with exit code 0 in code 17 while drawing frame 3", 3},
+    {"render", "exit_in_frame", 11, "the plugin ended the process with exit code 0 in code 17 while drawing frame 3",
+     3},
     {"sheet", "exit_in_frame", 11, "the plugin ended the process with exit code 0 in code 17 while drawing frame 3"},
     // SIGKILL to itself in a frame.
     {"snapshot", "kill_in_frame", 12, "the plugin's process was ended by SIGKILL in code 17 while drawing frame 3"},
@@ -75,7 +77,8 @@ const VerbOnHostile kRows[] = {
 
 void PrintTo(const VerbOnHostile& row, std::ostream* out) { *out << row.verb << " " << row.fault; }
 
-std::vector<std::string> verbArguments(const VerbOnHostile& row, const std::string& module, const TemporaryFolder& folder) {
+std::vector<std::string> verbArguments(const VerbOnHostile& row, const std::string& module,
+                                       const TemporaryFolder& folder) {
   const std::string verb = row.verb;
   if (verb == "snapshot") return {verb, module, "--frames", "6", "--out", folder.file("last.pam")};
   if (verb == "render") return {verb, module, "--size", "64x36", "--frames", "6", "--out", folder.file("clip.mp4")};
@@ -107,15 +110,17 @@ TEST_P(VerbsOnHostilePlugins, EndWithTheFaultsCodeAndOneLineAndLeaveNothingRunni
   const TemporaryFolder folder;
   const std::string module = std::string(ORVAN_CHECK_MODULE_DIR) + "/hostile_" + row.fault + MODULE_SUFFIX;
   const auto started = std::chrono::steady_clock::now();
-  const CommandResult result = runCommand(ORVAN_FFGL_HOST, verbArguments(row, module, folder),
-                                          {{kRunMarker, folder.path()}, {"HOSTILE_FAULT_FRAME", kFaultFrame}, {"HOSTILE_WITH_OPTION", "1"}});
+  const CommandResult result =
+      runCommand(ORVAN_FFGL_HOST, verbArguments(row, module, folder),
+                 {{kRunMarker, folder.path()}, {"HOSTILE_FAULT_FRAME", kFaultFrame}, {"HOSTILE_WITH_OPTION", "1"}});
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
   const std::vector<std::string> lines = verbLines(result.err, row.verb);
   ASSERT_EQ(lines.size(), 1u) << result.err;
   EXPECT_EQ(lines[0].rfind(std::string("ffgl-host ") + row.verb + ": " + row.line, 0), 0u) << lines[0];
-  EXPECT_EQ(result.err.substr(result.err.size() - lines[0].size() - 1), lines[0] + "\n") << "the verb's line comes last";
+  EXPECT_EQ(result.err.substr(result.err.size() - lines[0].size() - 1), lines[0] + "\n")
+      << "the verb's line comes last";
   EXPECT_LT(seconds, (row.exitCode == 15 ? kHangSeconds : 0.0) + kQuickSeconds);
   EXPECT_EQ(processesWithEnvironment(std::string(kRunMarker) + "=" + folder.path()), 0)
       << "processes of the plugin left running";
@@ -130,9 +135,8 @@ TEST_P(VerbsOnHostilePlugins, EndWithTheFaultsCodeAndOneLineAndLeaveNothingRunni
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, VerbsOnHostilePlugins, ::testing::ValuesIn(kRows), [](const auto& info) {
-  return std::string(info.param.verb) + "_" + info.param.fault;
-});
+INSTANTIATE_TEST_SUITE_P(Faults, VerbsOnHostilePlugins, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.verb) + "_" + info.param.fault; });
 
 // One fault, one code: `--help` of every verb lists the codes the rows above expect.
 TEST(VerbsOnHostilePlugins, EveryVerbListsTheFaultsExitCodes) {

@@ -49,6 +49,13 @@ check_runs=(
   "minimal_effect_leaks_textures minimal_effect_leaks_textures"
 )
 check_budget=(--seconds 120)
+# The other verbs on plugins that crash, end the process and hang in frame 3: the
+# Windows program must end each as the Linux one does, with the fault's exit code
+# and one line naming the call and the frame (the crash named by its exception,
+# not its signal). Only snapshot: render and sheet encode with ffmpeg, which the
+# Windows build does not start.
+verb_faults=(crash_in_frame exit_in_frame hangs_in_frame)
+verb_options=(--frames 6)  # the fault comes at frame 3: HOSTILE_FAULT_FRAME
 
 # Run inside xvfb-run: everything that needs Wine and a display.
 if [ "${1:-}" = "--in-display" ]; then
@@ -97,6 +104,15 @@ if [ "${1:-}" = "--in-display" ]; then
     record FAIL "Windows run of the Circle scenario"
   fi
 
+  echo "== ffgl-host.exe snapshot on plugins that crash, exit and hang"
+  for fault in "${verb_faults[@]}"; do
+    status=0
+    HOSTILE_FAULT_FRAME=3 run "$win_build/ffgl-host.exe" snapshot "$(winepath -w "$win_build/tests/check/hostile_$fault.dll")" \
+      "${verb_options[@]}" --out "$(winepath -w "$work/$fault.pam")" >"$work/verbs-windows/$fault.txt" 2>"$work/verbs-windows/$fault.err" || status=$?
+    echo "$status" >"$work/verbs-windows/$fault.rc"
+    echo "  snapshot $fault: exit code $status"
+  done
+
   echo "== the package's ffgl-host.exe check on the plugin's DLL and the minimal effects"
   for check_run in "${check_runs[@]}"; do
     read -r -a words <<<"$check_run"
@@ -142,7 +158,7 @@ install_missing() {
 install_missing g++-mingw-w64-x86-64 nlohmann-json3-dev wine wine64 xvfb xauth python3 libgl1-mesa-dri
 
 rm -rf "$work"
-mkdir -p "$work/check-linux" "$work/check-windows"
+mkdir -p "$work/check-linux" "$work/check-windows" "$work/verbs-linux" "$work/verbs-windows"
 results=$work/results.txt
 : >"$results"
 record() { echo "$1" >>"$results"; echo "$1 $2"; }
@@ -214,6 +230,13 @@ for check_run in "${check_runs[@]}"; do
   echo "$status" >"$work/check-linux/$name.rc"
 done
 
+for fault in "${verb_faults[@]}"; do
+  status=0
+  HOSTILE_FAULT_FRAME=3 "$linux_build/ffgl-host" snapshot "$linux_build/tests/check/hostile_$fault.so" \
+    "${verb_options[@]}" --out "$work/$fault.pam" >"$work/verbs-linux/$fault.txt" 2>"$work/verbs-linux/$fault.err" || status=$?
+  echo "$status" >"$work/verbs-linux/$fault.rc"
+done
+
 wine_started=$SECONDS
 xvfb-run -a -s "-screen 0 640x480x24" bash "$0" --in-display "$results" "$work" "$win_build" "$package" ||
   record FAIL "the Wine session ended early"
@@ -240,6 +263,22 @@ for check_run in "${check_runs[@]}"; do
     record ok "check $alike"
   else
     record FAIL "check $alike"
+  fi
+done
+
+echo "== snapshot's ends on a crash, an exit and a hang: Windows under Wine against Linux"
+# The verb's own line, its crash named alike on both systems and a hang's seconds left out.
+verb_line() {
+  tr -d '\r' <"$1.err" | grep '^ffgl-host snapshot: ' | sed -e 's/crashed ([^)]*)/crashed (CRASH)/' \
+    -e 's/no answer for [0-9.]* s/no answer for S s/'
+}
+for fault in "${verb_faults[@]}"; do
+  linux=$work/verbs-linux/$fault windows=$work/verbs-windows/$fault
+  if [ -f "$windows.rc" ] && [ "$(cat "$linux.rc")" = "$(cat "$windows.rc")" ] && [ "$(cat "$linux.rc")" != 0 ] &&
+    [ "$(verb_line "$linux")" = "$(verb_line "$windows")" ] && [ "$(verb_line "$linux" | wc -l)" = 1 ]; then
+    record ok "snapshot $fault: exit code $(cat "$linux.rc") and \"$(verb_line "$windows")\" on both"
+  else
+    record FAIL "snapshot $fault: Linux $(cat "$linux.rc") \"$(verb_line "$linux")\", Windows $(cat "$windows.rc" 2>/dev/null) \"$(verb_line "$windows" 2>/dev/null)\""
   fi
 done
 

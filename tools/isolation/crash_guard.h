@@ -31,4 +31,10 @@ void retellStage();
 // none is under way. Set once, before the module is loaded.
 void tellStagesTo(void (*tell)(const std::string& stage));
 
+// In a process started as a new run of the program (a worker, or a child for one
+// call): a crash ends the process at once with the exception's code, for the
+// parent to name, instead of waiting on a debugger or an error dialog. On Linux a
+// crash already ends it by its signal.
+void endChildOnCrash();
+
 }  // namespace ffgl_host

@@ -52,8 +52,8 @@ class PicturePipes {
   BulkEnd& fromWorker() { return fromWorker_; }
 
  private:
-  BulkEnd toWorker_, fromWorker_;              // the host's ends
-  BulkEnd workerReads_, workerWrites_;         // the worker's, until it has them
+  BulkEnd toWorker_, fromWorker_;       // the host's ends
+  BulkEnd workerReads_, workerWrites_;  // the worker's, until it has them
   std::intptr_t workerReadsId_ = -1, workerWritesId_ = -1;
 };
 

@@ -7,14 +7,14 @@
 
 namespace ffgl_host {
 
-constexpr int kExitPluginCrashed = 10;          // a crash: SIGSEGV, an access violation, ...
-constexpr int kExitPluginEndedProcess = 11;     // exit(), _exit(), ExitProcess in a call
-constexpr int kExitPluginKilled = 12;           // its process ended by SIGKILL or another signal, TerminateProcess
-constexpr int kExitPluginThrew = 13;            // a C++ exception out of a call
-constexpr int kExitPluginLeftThread = 14;       // a thread of its own still running after code 2
-constexpr int kExitPluginHung = 15;             // a call with no answer for kPluginHangSeconds
-constexpr int kExitPluginLeftProcesses = 16;    // processes it started still running when it was done
-constexpr int kExitPluginSignalledHost = 17;    // it sent ffgl-host a signal that ends a program
+constexpr int kExitPluginCrashed = 10;        // a crash: SIGSEGV, an access violation, ...
+constexpr int kExitPluginEndedProcess = 11;   // exit(), _exit(), ExitProcess in a call
+constexpr int kExitPluginKilled = 12;         // its process ended by SIGKILL or another signal, TerminateProcess
+constexpr int kExitPluginThrew = 13;          // a C++ exception out of a call
+constexpr int kExitPluginLeftThread = 14;     // a thread of its own still running after code 2
+constexpr int kExitPluginHung = 15;           // a call with no answer for kPluginHangSeconds
+constexpr int kExitPluginLeftProcesses = 16;  // processes it started still running when it was done
+constexpr int kExitPluginSignalledHost = 17;  // it sent ffgl-host a signal that ends a program
 
 // A call that gives no answer for this long has hung, in every verb.
 constexpr double kPluginHangSeconds = 15.0;

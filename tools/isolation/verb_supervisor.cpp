@@ -69,9 +69,7 @@ std::string secondsText(double seconds) {
   return text;
 }
 
-std::string processesText(int count) {
-  return std::to_string(count) + (count == 1 ? " process" : " processes");
-}
+std::string processesText(int count) { return std::to_string(count) + (count == 1 ? " process" : " processes"); }
 
 // What the worker said beyond its trail and the verb's own results.
 struct Said {
@@ -79,10 +77,10 @@ struct Said {
   bool failed = false;
   int failCode = 0;
   std::string failText;
-  std::string threw;     // what a thrown exception said, once one left a call
+  std::string threw;  // what a thrown exception said, once one left a call
   bool hasThrown = false;
-  int threads = 0;       // threads of the plugin's own still running after code 2
-  std::string signal;    // the first signal a process of the plugin sent the host
+  int threads = 0;     // threads of the plugin's own still running after code 2
+  std::string signal;  // the first signal a process of the plugin sent the host
   std::string signalWhere;
 };
 
@@ -90,16 +88,16 @@ VerbOutcome judge(const WorkerEnd& end, const Said& said, const WorkerTrail& tra
   const auto fault = [](int code, std::string line) { return VerbOutcome{code, std::move(line), true}; };
   VerbOutcome outcome;
   if (said.hasThrown) {
-    outcome = fault(kExitPluginThrew,
-                    "the plugin threw an exception" + (said.threw.empty() ? "" : " (" + said.threw + ")") +
-                        trail.where());
+    outcome = fault(kExitPluginThrew, "the plugin threw an exception" +
+                                          (said.threw.empty() ? "" : " (" + said.threw + ")") + trail.where());
   } else if (said.threads > 0 || (end.how == WorkerEnd::How::Signalled && trail.stage() == kUnloadedWithThreadStage)) {
     // Where threads cannot be told apart, the thread shows by crashing into the unloaded module.
     const std::string threads = said.threads == 0   ? "a thread"
                                 : said.threads == 1 ? "1 thread"
                                                     : std::to_string(said.threads) + " threads";
-    outcome = fault(kExitPluginLeftThread, "the plugin left " + threads + " of its own running after code 2 (FF_DEINITIALISE)" +
-                                               (said.threads == 0 ? ", which crashed (" + end.name + ") once the module was unloaded" : ""));
+    outcome = fault(kExitPluginLeftThread,
+                    "the plugin left " + threads + " of its own running after code 2 (FF_DEINITIALISE)" +
+                        (said.threads == 0 ? ", which crashed (" + end.name + ") once the module was unloaded" : ""));
   } else if (said.failed) {
     outcome = {said.failCode, said.failText, false};
   } else if (said.done && end.how == WorkerEnd::How::Exited && end.exitCode == 0) {
@@ -107,10 +105,10 @@ VerbOutcome judge(const WorkerEnd& end, const Said& said, const WorkerTrail& tra
   } else {
     switch (end.how) {
       case WorkerEnd::How::Exited:
-        outcome = trail.started()
-                      ? fault(kExitPluginEndedProcess, "the plugin ended the process with " + end.name + trail.where())
-                      : VerbOutcome{1, "the worker process ended with " + end.name + " before it loaded the module",
-                                    false};
+        outcome =
+            trail.started()
+                ? fault(kExitPluginEndedProcess, "the plugin ended the process with " + end.name + trail.where())
+                : VerbOutcome{1, "the worker process ended with " + end.name + " before it loaded the module", false};
         break;
       case WorkerEnd::How::Signalled:
         outcome = isFault(end.name)

@@ -15,9 +15,9 @@
 namespace ffgl_host {
 
 struct VerbWorkerLaunch {
-  std::string verb;                          // "render"
-  std::vector<std::string> words;            // the verb's own words, as the user gave them
-  PicturePipes* pictures = nullptr;          // open, or null when the verb has no pictures
+  std::string verb;                 // "render"
+  std::vector<std::string> words;   // the verb's own words, as the user gave them
+  PicturePipes* pictures = nullptr;  // open, or null when the verb has no pictures
 };
 
 struct VerbOutcome {

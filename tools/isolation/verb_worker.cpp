@@ -64,6 +64,7 @@ std::unique_ptr<VerbWorker> VerbWorker::become(const std::vector<std::string>& a
   worker->words_.assign(arguments.begin() + 3, arguments.end() - 1);
   tellStagesTo(sayStage);
   std::set_terminate(onTerminate);
+  endChildOnCrash();
   return worker;
 }
 
@@ -94,8 +95,7 @@ void VerbWorker::finish(std::shared_ptr<hosting::PluginModule> module) const {
       if (module->initialised()) module->deinitialise();
     }
     std::vector<std::string> left = threadsLeft(threadsBefore_);
-    for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding;
-         waited += kThreadPoll) {
+    for (auto waited = std::chrono::milliseconds(0); !left.empty() && waited < kThreadsEnding; waited += kThreadPoll) {
       std::this_thread::sleep_for(kThreadPoll);
       left = threadsLeft(threadsBefore_);
     }

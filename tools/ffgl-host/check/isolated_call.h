@@ -13,6 +13,7 @@
 
 #include "ffgl/ffgl_abi.h"
 #include "tools/hosting/plugin_module.h"
+#include "tools/isolation/crash_guard.h"
 
 namespace ffgl_host {
 
@@ -60,11 +61,6 @@ bool childSharesCheckerMemory();
 // `parentMemory` is true when the child is a fork of the worker, so that an
 // instance address the worker had is one the child can use as it stands.
 void serveIsolatedRequest(const IsolatedRequest& request, bool parentMemory, const SayFunction& say);
-
-// In a child started as a new run of the program: a crash ends the process at once
-// with the exception's code, for the parent to name, instead of waiting on a
-// debugger or an error dialog.
-void endChildOnCrash();
 
 // The hidden verb a Windows child is started with: `check --isolated MODULE WORDS...`.
 constexpr const char* kIsolatedOption = "--isolated";

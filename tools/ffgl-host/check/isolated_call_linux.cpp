@@ -106,9 +106,6 @@ bool collect(pid_t child, int sayDescriptor, int printDescriptor, int timeoutMil
 
 bool childSharesCheckerMemory() { return true; }
 
-// A forked child already dies of its crash's signal (runChild restores them).
-void endChildOnCrash() {}
-
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;
   // Nothing is allocated between a deleted instance and the call that uses it, so

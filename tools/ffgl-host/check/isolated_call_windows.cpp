@@ -57,12 +57,6 @@ bool drain(HANDLE pipe, std::string& output) {
   }
 }
 
-LONG WINAPI endOnCrash(EXCEPTION_POINTERS* exception) {
-  std::fflush(nullptr);
-  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-
 // Waits at most this long for a child that was told to end: a debugger attached
 // by the system can keep it.
 constexpr DWORD kEndingMilliseconds = 3000;
@@ -73,11 +67,6 @@ constexpr ULONGLONG kStillWaitingMilliseconds = 1000;
 }  // namespace
 
 bool childSharesCheckerMemory() { return false; }
-
-void endChildOnCrash() {
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  SetUnhandledExceptionFilter(endOnCrash);
-}
 
 IsolatedResult runIsolated(const IsolatedRequest& request, int timeoutMilliseconds) {
   IsolatedResult result;

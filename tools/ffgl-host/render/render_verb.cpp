@@ -326,7 +326,8 @@ int runRender(const VerbInput& input) {
   const bool encoded = encoder->finish(encoderError) && encoderError.empty();
   if (outcome.exitCode != kExitOk) {
     std::error_code ignored;
-    if (frames == 0 && renderPlan.outputKind != OutputKind::PngFolder) std::filesystem::remove(options.outputPath, ignored);
+    if (frames == 0 && renderPlan.outputKind != OutputKind::PngFolder)
+      std::filesystem::remove(options.outputPath, ignored);
     // What the video holds is as good as any: the frames before the fault, each as the plugin drew it.
     const std::string kept = !outcome.pluginFault || frames == 0 ? ""
                              : encoded ? "; frames 0 to " + std::to_string(frames - 1) + " are in " + options.outputPath
@@ -337,7 +338,9 @@ int runRender(const VerbInput& input) {
     return fail({kExitInputMissing, "ffmpeg could not decode " + options.inputPath});
   }
   if (!encoded) return fail({kExitFailure, encoderError});
-  if (frames != pump.framesFed()) return fail({kExitFailure, "the worker sent " + std::to_string(frames) + " of " + std::to_string(pump.framesFed()) + " frames"});
+  if (frames != pump.framesFed())
+    return fail({kExitFailure,
+                 "the worker sent " + std::to_string(frames) + " of " + std::to_string(pump.framesFed()) + " frames"});
 
   char summary[512];
   std::snprintf(summary, sizeof summary, "rendered %u frames (%s) to %s in %.1f s", frames,

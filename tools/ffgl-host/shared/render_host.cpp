@@ -65,7 +65,8 @@ std::unique_ptr<hosting::PluginInstance> RenderHost::instantiate(RenderFailure& 
 }
 
 bool RenderHost::renderFrame(const hosting::PluginInstance& instance, const hosting::Image& input,
-                             const hosting::Transport& transport, hosting::Image& output, RenderFailure& failure) const {
+                             const hosting::Transport& transport, hosting::Image& output,
+                             RenderFailure& failure) const {
   if (!input_->upload(input)) {
     failure = {kExitFailure, "an input frame of the wrong size"};
     return false;

@@ -40,8 +40,8 @@ class RenderHost {
 
   // Uploads `input`, sends time and tempo, processes the frame into the output
   // framebuffer and reads it back, bottom row first.
-  bool renderFrame(const hosting::PluginInstance& instance, const hosting::Image& input, const hosting::Transport& transport,
-                   hosting::Image& output, RenderFailure& failure) const;
+  bool renderFrame(const hosting::PluginInstance& instance, const hosting::Image& input,
+                   const hosting::Transport& transport, hosting::Image& output, RenderFailure& failure) const;
 
  private:
   std::unique_ptr<hosting::Host> session_;

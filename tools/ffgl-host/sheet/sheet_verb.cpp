@@ -42,8 +42,8 @@ std::string parameterNameFor(const std::string& what) {
 
 // The option parameter the sheet varies, or null with an error naming the ones
 // there are.
-const hosting::ParameterInfo* sheetParameter(const std::vector<hosting::ParameterInfo>& parameters, const std::string& what,
-                                          RenderFailure& failure) {
+const hosting::ParameterInfo* sheetParameter(const std::vector<hosting::ParameterInfo>& parameters,
+                                             const std::string& what, RenderFailure& failure) {
   const hosting::ParameterInfo* parameter = findParameter(parameters, parameterNameFor(what));
   if (parameter && !parameter->elements.empty()) return parameter;
   std::string names;
@@ -188,8 +188,8 @@ int runSheet(const VerbInput& input) {
   collector.join();
   if (outcome.exitCode != kExitOk) return finishVerb("sheet", outcome);
   if (cells.empty() || cells.size() != optionCount) {
-    return fail({kExitFailure, "the worker sent " + std::to_string(cells.size()) + " of " +
-                                   std::to_string(optionCount) + " cells"});
+    return fail({kExitFailure,
+                 "the worker sent " + std::to_string(cells.size()) + " of " + std::to_string(optionCount) + " cells"});
   }
 
   const VideoFrame sheet = composeSheet(cells, sheetGeometry(cells.size(), options.cellWidth, options.cellHeight));

@@ -174,7 +174,8 @@ int serveSnapshot(const VerbInput& input) {
     if (result != ffgl::FF_SUCCESS) fail("frame " + std::to_string(frame) + " failed");
     const hosting::GlStateSnapshot after = hosting::captureGlState();
     if (after != before) {
-      fail("frame " + std::to_string(frame) + " left GL state changed:\n" + hosting::describeDifferences(before, after));
+      fail("frame " + std::to_string(frame) + " left GL state changed:\n" +
+           hosting::describeDifferences(before, after));
     }
   }
   char summary[160];
