@@ -48,6 +48,12 @@ std::map<pid_t, ProcessStat> allProcesses() {
   return processes;
 }
 
+void reap(const std::vector<pid_t>& pids) {
+  for (const pid_t pid : pids) waitpid(pid, nullptr, WNOHANG);
+}
+
+}  // namespace
+
 std::uint64_t residentBytes(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -56,12 +62,6 @@ std::uint64_t residentBytes(pid_t pid) {
   }
   return 0;
 }
-
-void reap(const std::vector<pid_t>& pids) {
-  for (const pid_t pid : pids) waitpid(pid, nullptr, WNOHANG);
-}
-
-}  // namespace
 
 ModuleProcesses findModuleProcesses() {
   const pid_t checker = getpid();

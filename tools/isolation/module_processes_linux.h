@@ -24,6 +24,9 @@ ModuleProcesses findModuleProcesses();
 // Whether `pid` is one of them now (false once it has gone entirely).
 bool isModuleProcess(pid_t pid);
 
+// What one process holds now (its resident memory); 0 once it has gone.
+std::uint64_t residentBytes(pid_t pid);
+
 // The most any one of `worker` and the module's processes holds.
 std::uint64_t largestResident(pid_t worker, std::set<pid_t>& seen);
 

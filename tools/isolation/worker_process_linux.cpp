@@ -50,15 +50,6 @@ struct {
   ino_t inode = 0;
 } workerChannel;
 
-std::uint64_t residentBytes(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
-  }
-  return 0;
-}
-
 // Reads what a descriptor holds now without waiting; false at its end.
 template <typename Sink>
 bool readAvailable(int descriptor, Sink sink) {

@@ -139,16 +139,9 @@ int serveRender(const VerbInput& input) {
   const auto fail = [&worker](const RenderFailure& failure) { worker->fail(failure.exitCode, failure.message); };
   RenderFailure failure;
 
-  // Made before the module is loaded (the driver's threads are not the plugin's).
-  const std::unique_ptr<hosting::GlContext> context = hosting::createHeadlessContext(error);
-  if (!context) fail({kExitFailure, error});
-  const std::string modulePath = options.run.modulePath.empty() ? input.defaultModule : options.run.modulePath;
-  std::unique_ptr<RenderHost> renderHost =
-      RenderHost::adopt(worker->openModule(modulePath, error), modulePath, error, failure);
-  if (!renderHost) fail(failure);
-  for (const std::string& note : hosting::unansweredRangeNotes(renderHost->metadata())) {
-    worker->warn("ffgl-host: note: " + note);
-  }
+  WorkerRenderHost opened = openRenderHostInWorker(
+      *worker, options.run.modulePath.empty() ? input.defaultModule : options.run.modulePath);
+  std::unique_ptr<RenderHost>& renderHost = opened.host;
   const std::vector<hosting::ParameterInfo>& parameters = renderHost->metadata().parameters;
   std::vector<ParameterAssignment> assignments;
   if (!resolveAssignments(options.run.assignments, parameters, assignments, error)) fail({kExitUsage, error});

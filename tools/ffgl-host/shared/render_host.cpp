@@ -85,4 +85,18 @@ bool RenderHost::renderFrame(const hosting::PluginInstance& instance, const host
   return true;
 }
 
+WorkerRenderHost openRenderHostInWorker(VerbWorker& worker, const std::string& modulePath) {
+  WorkerRenderHost opened;
+  std::string error;
+  opened.context = hosting::createHeadlessContext(error);
+  if (!opened.context) worker.fail(kExitFailure, error);
+  RenderFailure failure;
+  opened.host = RenderHost::adopt(worker.openModule(modulePath, error), modulePath, error, failure);
+  if (!opened.host) worker.fail(failure.exitCode, failure.message);
+  for (const std::string& note : hosting::unansweredRangeNotes(opened.host->metadata())) {
+    worker.warn("ffgl-host: note: " + note);
+  }
+  return opened;
+}
+
 }  // namespace ffgl_host

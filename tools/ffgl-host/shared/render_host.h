@@ -12,6 +12,7 @@
 #include "tools/hosting/host_session.h"
 #include "tools/hosting/input_texture.h"
 #include "tools/hosting/transport.h"
+#include "tools/isolation/verb_worker.h"
 
 namespace ffgl_host {
 
@@ -49,5 +50,16 @@ class RenderHost {
   std::unique_ptr<hosting::InputTexture> input_;
   std::uint32_t width_ = 0, height_ = 0;
 };
+
+// A render host in a verb's worker, with the GL context it draws on.
+struct WorkerRenderHost {
+  std::unique_ptr<hosting::GlContext> context;  // outlives the host
+  std::unique_ptr<RenderHost> host;
+};
+
+// In a verb's worker: the GL context made first (a GL driver starts threads of its
+// own, which must not be taken for the plugin's), then the module loaded and
+// adopted, its unanswered ranges noted. A failure ends the worker.
+WorkerRenderHost openRenderHostInWorker(VerbWorker& worker, const std::string& modulePath);
 
 }  // namespace ffgl_host
