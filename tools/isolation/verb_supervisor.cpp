@@ -5,6 +5,7 @@
 
 #include "tools/isolation/plugin_faults.h"
 #include "tools/isolation/verb_worker.h"
+#include "tools/isolation/worker_trail.h"
 
 namespace ffgl_host {
 
@@ -12,56 +13,6 @@ namespace {
 
 // A verb has no budget: a render of an hour takes an hour. Only a call that hangs ends it.
 constexpr double kNoDeadlineSeconds = 1e12;
-
-// Where the worker was, from what it said: the stage and the plugMain call under way.
-class WorkerTrail {
- public:
-  // False when the fields are no trail.
-  bool take(const std::vector<std::string>& fields) {
-    if (fields.size() == 2 && fields[0] == "stage") {
-      if (!stage_.empty()) lastStage_ = stage_;
-      stage_ = fields[1];
-    } else if (fields.size() == 2 && fields[0] == "call") {
-      code_ = fields[1];
-      inCall_ = true;
-    } else if (fields.size() == 2 && fields[0] == "returned") {
-      inCall_ = false;
-    } else {
-      return false;
-    }
-    return true;
-  }
-
-  const std::string& stage() const { return stage_; }
-  // Whether the worker got as far as its first stage or call.
-  bool started() const { return !stage_.empty() || !lastStage_.empty() || !code_.empty(); }
-
-  // " in code 17 while drawing frame 3", " while drawing frame 3 (after code 17
-  // returned)", " after loading the module".
-  std::string where() const {
-    std::string text = inCall_ ? " in code " + code_ : "";
-    if (!stage_.empty()) {
-      text += " while " + stage_;
-    } else if (!lastStage_.empty()) {
-      text += " after " + lastStage_;
-    }
-    if (!inCall_ && !code_.empty()) text += " (after code " + code_ + " returned)";
-    return text;
-  }
-
- private:
-  std::string stage_, lastStage_, code_;
-  bool inCall_ = false;
-};
-
-// A signal the process raised on itself by a fault, rather than one sent to end it.
-bool isFault(const std::string& signal) {
-  for (const char* fault : {"SIGSEGV", "SIGBUS", "SIGILL", "SIGFPE", "SIGABRT", "SIGTRAP", "SIGSYS"}) {
-    if (signal == fault) return true;
-  }
-  // Windows names its crashes by their exception, and an exit code by its number.
-  return signal.rfind("SIG", 0) != 0 && signal.rfind("exit code", 0) != 0;
-}
 
 std::string secondsText(double seconds) {
   char text[32];
@@ -106,12 +57,12 @@ VerbOutcome judge(const WorkerEnd& end, const Said& said, const WorkerTrail& tra
     switch (end.how) {
       case WorkerEnd::How::Exited:
         outcome =
-            trail.started()
+            trail.saidAnything()
                 ? fault(kExitPluginEndedProcess, "the plugin ended the process with " + end.name + trail.where())
                 : VerbOutcome{1, "the worker process ended with " + end.name + " before it loaded the module", false};
         break;
       case WorkerEnd::How::Signalled:
-        outcome = isFault(end.name)
+        outcome = isFaultSignal(end.name)
                       ? fault(kExitPluginCrashed, "the plugin crashed (" + end.name + ")" + trail.where())
                       : fault(kExitPluginKilled, "the plugin's process was ended by " + end.name + trail.where());
         break;

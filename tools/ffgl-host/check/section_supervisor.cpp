@@ -1,100 +1,24 @@
 #include "tools/ffgl-host/check/section_supervisor.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <set>
 
 #include "tools/ffgl-host/check/time_budget.h"
 #include "tools/isolation/worker_channel.h"
 #include "tools/isolation/worker_process.h"
+#include "tools/isolation/worker_trail.h"
 
 namespace ffgl_host {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // What the report shows of what a failing worker printed.
 constexpr std::size_t kShownPrinted = 4096;
 
-// Where the worker was, from what it said: the stage and the plugMain call under
-// way, and how long its frames took.
-class Breadcrumbs {
- public:
-  // False when the fields are no breadcrumb.
-  bool take(const std::vector<std::string>& fields) {
-    if (fields.size() == 2 && fields[0] == "stage") {
-      if (!stage_.empty()) lastStage_ = stage_;
-      stage_ = fields[1];
-    } else if (fields.size() == 2 && fields[0] == "call") {
-      code_ = fields[1];
-      inCall_ = true;
-      callStarted_ = Clock::now();
-    } else if (fields.size() == 2 && fields[0] == "returned") {
-      inCall_ = false;
-      if (fields[1] == "17") {
-        frameSeconds_ += std::chrono::duration<double>(Clock::now() - callStarted_).count();
-        ++frames_;
-      }
-    } else if (fields.size() == 1 && fields[0] == "deadline") {
-      atDeadline_ = where();
-      deadlineInCall_ = inCall_;
-    } else {
-      return false;
-    }
-    return true;
-  }
-
-  bool inCall() const { return inCall_; }
-  int frames() const { return frames_; }
-  // where() when the time was up, and whether a call was under way then.
-  const std::string& atDeadline() const { return atDeadline_; }
-  bool deadlineInCall() const { return deadlineInCall_; }
-  // Whether the worker got as far as its first stage (loading the module).
-  bool started() const { return !stage_.empty() || !lastStage_.empty(); }
-  const std::string& code() const { return code_; }
-
-  // " in code 17 while drawing frame 3", " while drawing frame 3 (after code 17
-  // returned)", " after loading the module ...".
-  std::string where() const {
-    std::string text = inCall_ ? " in code " + code_ : "";
-    if (!stage_.empty()) {
-      text += " while " + stage_;
-    } else if (!lastStage_.empty()) {
-      text += " after " + lastStage_;
-    }
-    if (!inCall_ && !code_.empty() && stage_.find("code ") == std::string::npos) {
-      text += " (after code " + code_ + " returned)";
-    }
-    return text;
-  }
-
-  // " while drawing frame 3" alone, for an ending in a call already named.
-  std::string stage() const {
-    return stage_.empty() ? (lastStage_.empty() ? "" : " after " + lastStage_) : " while " + stage_;
-  }
-
-  // ", frames (code 17) took 8.1 s each", or empty when none returned.
-  std::string frameTime() const {
-    if (frames_ == 0) return "";
-    return ", frames (code 17) took " + secondsText(frameSeconds_ / frames_, 2) + " s each";
-  }
-
- private:
-  std::string stage_, lastStage_, code_, atDeadline_;
-  bool inCall_ = false, deadlineInCall_ = false;
-  Clock::time_point callStarted_;
-  double frameSeconds_ = 0;
-  int frames_ = 0;
-};
-
-// A signal the process raised on itself by a fault, rather than one sent to end it.
-bool isFault(const std::string& signal) {
-  for (const char* fault : {"SIGSEGV", "SIGBUS", "SIGILL", "SIGFPE", "SIGABRT", "SIGTRAP", "SIGSYS"}) {
-    if (signal == fault) return true;
-  }
-  // Windows names its crashes by their exception.
-  return signal.rfind("SIG", 0) != 0;
+// ", frames (code 17) took 8.1 s each", or empty when none returned.
+std::string frameTime(const WorkerTrail& trail) {
+  if (trail.frames() == 0) return "";
+  return ", frames (code 17) took " + secondsText(trail.frameSeconds() / trail.frames(), 2) + " s each";
 }
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
@@ -111,7 +35,7 @@ std::string printedDetail(const WorkerEnd& end) {
 
 // A worker's channel written into, flooded or closed fails the section whatever
 // else the worker did: what came on the channel cannot be trusted.
-void judgeChannel(const WorkerEnd& end, const Breadcrumbs& crumbs, CheckReport& report) {
+void judgeChannel(const WorkerEnd& end, const WorkerTrail& crumbs, CheckReport& report) {
   std::string detail = end.channelDetail.empty() ? "" : "found on the channel: " + end.channelDetail;
   const std::string printed = printedDetail(end);
   if (!printed.empty()) detail += (detail.empty() ? "" : "\n") + printed;
@@ -139,7 +63,7 @@ void judgeChannel(const WorkerEnd& end, const Breadcrumbs& crumbs, CheckReport& 
 
 // The failure for a worker that ended before its section was done, or the
 // information that a slow one was cut short.
-void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimits& limits, CheckReport& report) {
+void judgeEnd(const WorkerEnd& end, const WorkerTrail& crumbs, const SectionLimits& limits, CheckReport& report) {
   const std::string detail = printedDetail(end);
   if (end.channelFault != ChannelFault::None) {
     judgeChannel(end, crumbs, report);
@@ -147,11 +71,11 @@ void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimi
   }
   switch (end.how) {
     case WorkerEnd::How::Exited:
-      if (!crumbs.started()) {
+      if (!crumbs.reachedStage()) {
         report.add(Outcome::Failure, "the worker process ended with " + end.name + " before it loaded the module",
                    detail);
       } else if (crumbs.inCall()) {
-        report.add(Outcome::Failure, "code " + crumbs.code() + " ended the process with " + end.name + crumbs.stage(),
+        report.add(Outcome::Failure, "code " + crumbs.code() + " ended the process with " + end.name + crumbs.whileStage(),
                    detail);
       } else {
         report.add(Outcome::Failure, "the module ended the process with " + end.name + crumbs.where(), detail);
@@ -159,7 +83,7 @@ void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimi
       break;
     case WorkerEnd::How::Signalled:
       report.add(Outcome::Failure,
-                 (isFault(end.name) ? "the module crashed (" + end.name + ")"
+                 (isFaultSignal(end.name) ? "the module crashed (" + end.name + ")"
                                     : "the module's process was ended by " + end.name) +
                      crumbs.where(),
                  detail);
@@ -177,7 +101,7 @@ void judgeEnd(const WorkerEnd& end, const Breadcrumbs& crumbs, const SectionLimi
       break;
     case WorkerEnd::How::OutOfTime:
       report.add(Outcome::Information,
-                 "slow: cut short at the time budget" + crumbs.atDeadline() + crumbs.frameTime() +
+                 "slow: cut short at the time budget" + crumbs.atDeadline() + frameTime(crumbs) +
                      (crumbs.deadlineInCall() ? "; the call under way then answered within " : "; no call went ") +
                      secondsText(limits.hangSeconds, 0) + " s" +
                      (crumbs.deadlineInCall() ? "" : " without an answer") +
@@ -202,7 +126,7 @@ SectionRun superviseSection(Section section, const std::vector<std::string>& opt
   launch.memoryLimitBytes = limits.memoryLimitBytes;
 
   SectionRun run;
-  Breadcrumbs crumbs;
+  WorkerTrail crumbs;
   bool done = false;
   std::set<std::string> signals;
   const WorkerEnd end = runWorker(launch, [&](const std::vector<std::string>& fields) {
