@@ -1,5 +1,6 @@
 #include "tests/fuzz/host_call.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -47,6 +48,13 @@ FFMixed floatBits(FuzzInput& in) {
 }
 
 bool present(FuzzInput& in) { return in.byte() >= 16; }
+
+// The size a host learns from its size query, asked as hosts ask it: no instance, no buffer.
+std::size_t thumbnailBytes() {
+  GetThumbnailStruct query{};
+  plugMain(FF_GET_THUMBNAIL, pointerValue(&query), nullptr);
+  return std::size_t{query.width} * query.height * 4;
+}
 
 }  // namespace
 
@@ -200,9 +208,12 @@ HostCall HostCall::decode(FuzzInput& in, InstanceBook& book, const FuzzGlHost& g
     case FF_GET_THUMBNAIL:
       if (present(in)) {
         auto* query = call.make<GetThumbnailStruct>();
+        // Whatever the host left in the sizes: the plugin only writes them.
         query->width = in.byte() % 17u;
         query->height = in.byte() % 17u;
-        if (present(in)) query->rgbaPixelBuffer = call.make<std::uint8_t>(query->width * query->height * 4 + 1);
+        // A host asks the size first and hands over a buffer of exactly that many
+        // bytes (the call carries no capacity), so a write past it is caught.
+        if (present(in)) query->rgbaPixelBuffer = call.make<std::uint8_t>(std::max<std::size_t>(thumbnailBytes(), 1));
         call.input = pointerValue(query);
       }
       break;

@@ -14,6 +14,10 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/instance_book.h"
 
+// The plugin's entry point, linked into the fuzzer.
+extern "C" ffgl::FFMixed plugMain(ffgl::FFUInt32 functionCode, ffgl::FFMixed inputValue,
+                                  ffgl::FFInstanceID instanceID);
+
 namespace fuzz {
 
 // All eight bytes zero. An FFMixed written as {} sets only its first member, the

@@ -67,6 +67,8 @@ def metadata():
         out += bytes([35, NULL, PRESENT, index, 1, 36, NULL, PRESENT, index, 2])
     for capability in (5, 10, 11, 16):
         out += bytes([10, NULL, 0, capability])
+    # The thumbnail as hosts ask for it: the size alone, then the picture.
+    out += bytes([42, NULL, PRESENT, 0, 0, ABSENT]) + bytes([42, NULL, PRESENT, 0, 0, PRESENT])
     return out + bytes([2, NULL, 0, 0])
 
 

@@ -19,9 +19,6 @@
 #include "tests/fuzz/host_call.h"
 #include "tests/fuzz/instance_book.h"
 
-extern "C" ffgl::FFMixed plugMain(ffgl::FFUInt32 functionCode, ffgl::FFMixed inputValue,
-                                  ffgl::FFInstanceID instanceID);
-
 namespace {
 
 using namespace ffgl;
