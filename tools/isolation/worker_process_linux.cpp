@@ -25,13 +25,12 @@
 #include "tools/isolation/module_processes_linux.h"
 #include "tools/isolation/sent_signals_linux.h"
 #include "tools/isolation/worker_channel.h"
+#include "tools/isolation/worker_listener.h"
 #include "tools/isolation/worker_process.h"
 
 namespace ffgl_host {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kPollMilliseconds = 20;
 // The worker's own memory is read every round; that of every process the module
@@ -145,29 +144,15 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   fcntl(channel[0], F_SETFL, O_NONBLOCK);
   fcntl(output[0], F_SETFL, O_NONBLOCK);
 
-  const Clock::time_point started = Clock::now();
-  Clock::time_point heard = started;
-  // Past the deadline the worker is ended at its next message: the call (or other
-  // work) under way when the time ran out is let finish, up to the hang limit.
-  bool pastDeadline = false, spokeAfterDeadline = false;
-  ChannelReader reader(token);
+  WorkerListener listener(launch, onMessage, token, end);
   const auto readChannel = [&] {
     return readAvailable(channel[0], [&](const char* bytes, std::size_t length) {
-      reader.add(bytes, length);
-      std::vector<std::string> fields;
-      while (!spokeAfterDeadline && reader.next(fields)) {
-        heard = Clock::now();
-        spokeAfterDeadline = pastDeadline;
-        onMessage(fields);
-      }
-      return !spokeAfterDeadline && reader.fault() == ChannelFault::None;
+      return listener.takeChannel(bytes, length);
     });
   };
   const auto readOutput = [&] {
     return readAvailable(output[0], [&](const char* bytes, std::size_t length) {
-      const std::size_t kept = std::min(length, kKeptPrinted - std::min(kKeptPrinted, end.printed.size()));
-      end.printed.append(bytes, kept);
-      end.printedDropped += length - kept;
+      listener.takeOutput(bytes, length);
       return true;
     });
   };
@@ -188,13 +173,12 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     // Before the channel is read: what the worker said before the signal came
     // tells where it was sent from.
     tellSignals();
-    if (channelOpen) channelOpen = readChannel() && !spokeAfterDeadline;
+    if (channelOpen) channelOpen = readChannel() && listener.listening();
     if (outputOpen) outputOpen = readOutput();
-    const Clock::time_point now = Clock::now();
 
     // Cut short at its first message past the deadline, even if it ended on its
     // own since: what it said after that message was never taken.
-    const pid_t ended = spokeAfterDeadline ? 0 : waitpid(worker, &status, WNOHANG);
+    const pid_t ended = listener.listening() ? waitpid(worker, &status, WNOHANG) : 0;
     if (ended == worker && WIFSTOPPED(status)) {
       // A worker the module made the checker's tracee (PTRACE_TRACEME) stops at
       // each signal it gets: it goes on untraced, the signal delivered.
@@ -215,53 +199,21 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
     }
     const std::uint64_t resident =
         round % kAllMemoryRounds == 0 ? largestResident(worker, seen) : residentBytes(worker);
-    end.peakResidentBytes = std::max(end.peakResidentBytes, resident);
-    const double silent = std::chrono::duration<double>(now - heard).count();
-    const double running = std::chrono::duration<double>(now - started).count();
-    if (!pastDeadline && running > launch.deadlineSeconds) {
-      pastDeadline = true;
-      onMessage({"deadline"});
-    }
-    std::optional<WorkerEnd::How> stop;
-    if (reader.fault() != ChannelFault::None) {
-      end.channelFault = reader.fault();
-      end.channelDetail = reader.faultDetail();
-      stop = WorkerEnd::How::Signalled;
-    } else if (launch.memoryLimitBytes > 0 && resident > launch.memoryLimitBytes) {
-      stop = WorkerEnd::How::OutOfMemory;
-    } else if (silent > launch.hangSeconds) {
-      stop = WorkerEnd::How::Hung;
-    } else if (spokeAfterDeadline) {
-      stop = WorkerEnd::How::OutOfTime;
-    }
-    if (stop) {
+    if (const std::optional<WorkerEnd::How> due = listener.dueEnd(resident)) {
       kill(worker, SIGKILL);
       while (waitpid(worker, &status, 0) < 0 && errno == EINTR) {
       }
-      end.how = *stop;
-      if (*stop == WorkerEnd::How::Signalled) end.name = "ended by the checker";
-      end.silentSeconds = silent;
+      listener.endedFor(*due);
       break;
     }
   }
-  if (end.silentSeconds == 0) end.silentSeconds = std::chrono::duration<double>(Clock::now() - heard).count();
   // What was said and printed before the end; a process the module started may
   // hold the pipes open, so nothing more is waited for.
-  if (channelOpen && !spokeAfterDeadline) readChannel();
+  if (channelOpen && listener.listening()) readChannel();
   if (outputOpen) readOutput();
   close(channel[0]);
   close(output[0]);
-  if (end.channelFault == ChannelFault::None && reader.fault() != ChannelFault::None) {
-    end.channelFault = reader.fault();
-    end.channelDetail = reader.faultDetail();
-  } else if (end.channelFault == ChannelFault::None && !spokeAfterDeadline && reader.partial() &&
-             end.how == WorkerEnd::How::Exited) {
-    // The worker writes each message whole: one cut off at its clean end came from elsewhere.
-    end.channelFault = ChannelFault::Written;
-    end.channelDetail = "a message cut off where the worker ended";
-  } else if (end.how == WorkerEnd::How::Exited && end.exitCode == kChannelLostExitCode) {
-    end.channelFault = ChannelFault::Closed;
-  }
+  listener.finish();
   // Signals sent by the module's processes up to their end are theirs, told while
   // the senders can still be looked up.
   tellSignals();

@@ -11,13 +11,12 @@
 #include "tools/isolation/own_process_start_windows.h"
 #include "tools/isolation/windows_command_line.h"
 #include "tools/isolation/worker_channel.h"
+#include "tools/isolation/worker_listener.h"
 #include "tools/isolation/worker_process.h"
 
 namespace ffgl_host {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kPollMilliseconds = 20;
 // Waits at most this long for a worker that was told to end: a debugger attached
@@ -124,38 +123,24 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
   AssignProcessToJobObject(job, worker.hProcess);
   ResumeThread(worker.hThread);
 
-  const Clock::time_point started = Clock::now();
-  Clock::time_point heard = started;
-  // Past the deadline the worker is ended at its next message: the call (or other
-  // work) under way when the time ran out is let finish, up to the hang limit.
-  bool pastDeadline = false, spokeAfterDeadline = false;
-  ChannelReader reader(token);
+  WorkerListener listener(launch, onMessage, token, end);
   const auto readChannel = [&] {
     return drain(channel.read, [&](const char* bytes, std::size_t length) {
-      reader.add(bytes, length);
-      std::vector<std::string> fields;
-      while (!spokeAfterDeadline && reader.next(fields)) {
-        heard = Clock::now();
-        spokeAfterDeadline = pastDeadline;
-        onMessage(fields);
-      }
-      return !spokeAfterDeadline && reader.fault() == ChannelFault::None;
+      return listener.takeChannel(bytes, length);
     });
   };
   const auto readOutput = [&] {
     return drain(output.read, [&](const char* bytes, std::size_t length) {
-      const std::size_t kept = std::min(length, kKeptPrinted - std::min(kKeptPrinted, end.printed.size()));
-      end.printed.append(bytes, kept);
-      end.printedDropped += length - kept;
+      listener.takeOutput(bytes, length);
       return true;
     });
   };
   for (;;) {
-    if (!spokeAfterDeadline) readChannel();
+    if (listener.listening()) readChannel();
     readOutput();
     // Cut short at its first message past the deadline, even if it ended on its
     // own since: what it said after that message was never taken.
-    if (!spokeAfterDeadline && WaitForSingleObject(worker.hProcess, kPollMilliseconds) == WAIT_OBJECT_0) {
+    if (listener.listening() && WaitForSingleObject(worker.hProcess, kPollMilliseconds) == WAIT_OBJECT_0) {
       DWORD exitCode = 0;
       GetExitCodeProcess(worker.hProcess, &exitCode);
       const std::string crash = crashName(exitCode);
@@ -164,52 +149,18 @@ WorkerEnd runWorker(const WorkerLaunch& launch, const WorkerMessage& onMessage) 
       end.name = crash.empty() ? "exit code " + std::to_string(exitCode) : crash;
       break;
     }
-    const Clock::time_point now = Clock::now();
     PROCESS_MEMORY_COUNTERS memory{};
-    if (GetProcessMemoryInfo(worker.hProcess, &memory, sizeof memory)) {
-      end.peakResidentBytes = std::max<std::uint64_t>(end.peakResidentBytes, memory.WorkingSetSize);
-    }
-    const double silent = std::chrono::duration<double>(now - heard).count();
-    const double running = std::chrono::duration<double>(now - started).count();
-    if (!pastDeadline && running > launch.deadlineSeconds) {
-      pastDeadline = true;
-      onMessage({"deadline"});
-    }
-    std::optional<WorkerEnd::How> stop;
-    if (reader.fault() != ChannelFault::None) {
-      end.channelFault = reader.fault();
-      end.channelDetail = reader.faultDetail();
-      end.name = "ended by the checker";
-      stop = WorkerEnd::How::Signalled;
-    } else if (launch.memoryLimitBytes > 0 && memory.WorkingSetSize > launch.memoryLimitBytes) {
-      stop = WorkerEnd::How::OutOfMemory;
-    } else if (silent > launch.hangSeconds) {
-      stop = WorkerEnd::How::Hung;
-    } else if (spokeAfterDeadline) {
-      stop = WorkerEnd::How::OutOfTime;
-    }
-    if (stop) {
+    GetProcessMemoryInfo(worker.hProcess, &memory, sizeof memory);
+    if (const std::optional<WorkerEnd::How> due = listener.dueEnd(memory.WorkingSetSize)) {
       TerminateJobObject(job, 1);
       WaitForSingleObject(worker.hProcess, kEndingMilliseconds);
-      end.how = *stop;
-      end.silentSeconds = silent;
+      listener.endedFor(*due);
       break;
     }
   }
-  if (end.silentSeconds == 0) end.silentSeconds = std::chrono::duration<double>(Clock::now() - heard).count();
-  if (!spokeAfterDeadline) readChannel();
+  if (listener.listening()) readChannel();
   readOutput();
-  if (end.channelFault == ChannelFault::None && reader.fault() != ChannelFault::None) {
-    end.channelFault = reader.fault();
-    end.channelDetail = reader.faultDetail();
-  } else if (end.channelFault == ChannelFault::None && !spokeAfterDeadline && reader.partial() &&
-             end.how == WorkerEnd::How::Exited) {
-    // The worker writes each message whole: one cut off at its clean end came from elsewhere.
-    end.channelFault = ChannelFault::Written;
-    end.channelDetail = "a message cut off where the worker ended";
-  } else if (end.how == WorkerEnd::How::Exited && end.exitCode == kChannelLostExitCode) {
-    end.channelFault = ChannelFault::Closed;
-  }
+  listener.finish();
   // A process that has just ended may still count in the job for a moment (Wine
   // counts it until its server has seen the end); one the module left does not end.
   end.processesLeft = runningInJob(job);
