@@ -26,6 +26,15 @@ BulkEnd& BulkEnd::operator=(BulkEnd&& other) noexcept {
   return *this;
 }
 
+std::vector<std::string> PicturePipes::workerWords() const {
+  return {std::to_string(workerReadsId_), std::to_string(workerWritesId_)};
+}
+
+void PicturePipes::releaseWorkerEnds() {
+  workerReads_.close();
+  workerWrites_.close();
+}
+
 bool sendPicture(BulkEnd& end, const std::string& label, std::uint32_t width, std::uint32_t height,
                  std::uint32_t channels, const std::uint8_t* bytes, const std::atomic<bool>* stop) {
   const Header header{width, height, channels, static_cast<std::uint32_t>(label.size())};

@@ -137,15 +137,6 @@ bool PicturePipes::open(std::string& error) {
   return true;
 }
 
-std::vector<std::string> PicturePipes::workerWords() const {
-  return {std::to_string(workerReadsId_), std::to_string(workerWritesId_)};
-}
-
-void PicturePipes::releaseWorkerEnds() {
-  workerReads_.close();
-  workerWrites_.close();
-}
-
 bool adoptPicturePipes(const std::string& toWorkerWord, const std::string& fromWorkerWord, BulkEnd& fromHost,
                        BulkEnd& toHost) {
   const int reads = std::atoi(toWorkerWord.c_str());
