@@ -1,5 +1,6 @@
 #include "effects/cloneweave/pass_uniforms.h"
 
+#include "effects/cloneweave/copy_map.h"
 #include "fx/gl/uniforms.h"
 
 namespace cloneweave {
@@ -25,6 +26,8 @@ void TrailUniforms::locate(fx::ShaderProgram& program) {
   scale = program.uniformLocation("uScale");
   rot = program.uniformLocation("uRot");
   turn = program.uniformLocation("uTurn");
+  map = program.uniformLocation("uMap");
+  place = program.uniformLocation("uPlace");
   pivot = program.uniformLocation("uPivot");
   aspect = program.uniformLocation("uAspect");
   look = program.uniformLocation("uLook");
@@ -44,6 +47,9 @@ void TrailUniforms::send(const FrameValues& values, const CopyTable& table, int 
   fx::setUniformArray(scale, table.scale.data(), kMaxCopyEntries);
   fx::setUniformArray(rot, table.rotation.data(), kMaxCopyEntries);
   fx::setUniformPairs(turn, table.inverseTurn.data(), kMaxCopyEntries);
+  const CopyMaps maps = computeCopyMaps(values, table, copies);
+  fx::setUniformQuads(map, maps.matrix.data(), kMaxCopyEntries);
+  fx::setUniformQuads(place, maps.place.data(), kMaxCopyEntries);
   fx::setUniform(pivot, values.pivot[0], values.pivot[1]);
   fx::setUniform(aspect, values.aspect);
   fx::setUniform(look, values.look);

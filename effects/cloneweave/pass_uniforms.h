@@ -13,8 +13,8 @@ struct CaptureUniforms {
 };
 
 struct TrailUniforms {
-  GLint hist, occupancy, copyMask, cull, tiles, copies, layer, alpha, off, scale, rot, turn, pivot, aspect, look, tint,
-      blur, texel, time, oldestFront;
+  GLint hist, occupancy, copyMask, cull, tiles, copies, layer, alpha, off, scale, rot, turn, map, place, pivot, aspect,
+      look, tint, blur, texel, time, oldestFront;
   void locate(fx::ShaderProgram& program);
   // Everything but the samplers, to the program in use: the copy table's arrays
   // whole. `cull`: the copy mask on its unit holds this frame's copies.

@@ -1,5 +1,5 @@
 #version 410 core
-//#include turn
+//#include variant
 //#include common
 //#include look
 
@@ -15,6 +15,8 @@ uniform vec2 uOff[32];
 uniform float uScale[32];
 uniform float uRot[32];
 uniform vec2 uTurn[32];
+uniform vec4 uMap[32];
+uniform vec4 uPlace[32];
 uniform vec2 uPivot;
 uniform float uAspect;
 uniform int uLook;
@@ -43,29 +45,42 @@ const int kOutlineTaps = 4;
 // Side of a copy-mask tile in trail texels, as the copy mask draws it.
 const int kMaskTile = 8;
 
-// (cos, sin) of the inverse turn of copy k. The effect sends them in uTurn so that
-// no fragment evaluates trigonometry; a caller that sets only uRot leaves uTurn
-// zero, which no turn can be, and gets them worked out here.
-vec2 inverseTurn(int k, bool turnGiven) {
-    return turnGiven ? uTurn[k] : vec2(cos(-uRot[k]), sin(-uRot[k]));
-}
-
-// Maps an output coordinate back into the frame of copy k. Rotation happens in
-// aspect-corrected space so that copies turn without shearing.
-vec2 copySourceCoord(int k, vec2 uv, bool turnGiven) {
-    vec2 p = uv - uOff[k] - uPivot;
-    p.x *= uAspect;
-    vec2 cs = inverseTurn(k, turnGiven);
-    p = vec2(cs.x * p.x - cs.y * p.y, cs.y * p.x + cs.x * p.y);
-    p.x /= uAspect;
-    return p / max(uScale[k], 0.05) + uPivot;
-}
-
 // This fragment's place in the trail target, 0 to 1 across, which is history-sized
 // (uTexel is its texel). Worked out from gl_FragCoord rather than interpolated from
 // the vertices, so that the trail drawn as tiles has the bits of the one triangle.
 vec2 outputUV() {
     return gl_FragCoord.xy * uTexel;
+}
+
+// How a copy's map from output to source is given: the effect sends each copy's
+// map whole; a caller may send only each copy's turn, or only its rotation.
+const int kMapGiven = 0;
+const int kTurnGiven = 1;
+const int kRotationGiven = 2;
+
+// (cos, sin) of the inverse turn of copy k, from uTurn or, when only uRot is set,
+// worked out here.
+vec2 inverseTurn(int k, int given) {
+    return given == kTurnGiven ? uTurn[k] : vec2(cos(-uRot[k]), sin(-uRot[k]));
+}
+
+// Maps this fragment back into the frame of copy k. Rotation happens in
+// aspect-corrected space so that copies turn without shearing. The effect sends
+// the whole map, worked out once per copy on the CPU (computeCopyMaps), so that a
+// fragment spends a subtraction and four multiply-adds per copy on it where the
+// steps below spend three divisions and more; they are that map for callers that
+// send the turn or the rotation alone.
+vec2 copySourceCoord(int k, int given) {
+    if (given == kMapGiven) {
+        vec4 place = uPlace[k];
+        return mat2(uMap[k]) * (gl_FragCoord.xy - place.xy) + place.zw;
+    }
+    vec2 p = outputUV() - uOff[k] - uPivot;
+    p.x *= uAspect;
+    vec2 cs = inverseTurn(k, given);
+    p = vec2(cs.x * p.x - cs.y * p.y, cs.y * p.x + cs.x * p.y);
+    p.x /= uAspect;
+    return p / max(uScale[k], 0.05) + uPivot;
 }
 
 bool outsideFrame(vec2 p) {
@@ -130,7 +145,7 @@ int nextCopy(uint pending) {
 // unrolled and neither runs a pass that no fragment needs: taps that are off cost
 // nothing, even on GPUs that step through both sides of a branch. The outer loop
 // clears one bit of at most 32 per pass; the inner one reads at most 9 taps.
-vec4 compositeCopies(bool turnGiven, bool cull) {
+vec4 compositeCopies(int given, bool cull) {
     uint pending = candidateCopies(clamp(uCopies, 0, kMaxCopies), cull);
     vec4 o = vec4(0.0);
     if (pending == 0u) return o;
@@ -138,7 +153,7 @@ vec4 compositeCopies(bool turnGiven, bool cull) {
     for (;;) {
         int k = nextCopy(pending);
         pending &= ~(1u << uint(k));
-        vec2 p = copySourceCoord(k, outputUV(), turnGiven);
+        vec2 p = copySourceCoord(k, given);
         // A copy never repeats or stretches beyond its frame.
         if (outsideFrame(p)) {
             if (pending == 0u) break;
@@ -175,13 +190,18 @@ void main() {
     // The occupancy's margin holds for blur steps up to 6 texels, which "uBlur" 1
     // gives the oldest copy; a caller that sends more reads every copy everywhere.
     bool cull = uCull != 0 && uBlur <= 1.0;
-#ifdef TURN_GIVEN
-    // Built so by the effect, which sends every copy's turn.
-    fragColor = compositeCopies(true, cull);
+#ifdef MAP_GIVEN
+    // Built so by the effect, which sends every copy's map.
+    fragColor = compositeCopies(kMapGiven, cull);
 #else
-    // Two instances of the same composite with the turn's source fixed: the one that
-    // runs holds no trigonometry.
-    bool turnGiven = uTurn[0] != vec2(0.0);
-    fragColor = turnGiven ? compositeCopies(true, cull) : compositeCopies(false, cull);
+    // Three instances of the same composite with the map's source fixed: the one
+    // that runs holds neither the steps nor the trigonometry it does not need.
+    if (uMap[0] != vec4(0.0)) {
+        fragColor = compositeCopies(kMapGiven, cull);
+    } else if (uTurn[0] != vec2(0.0)) {
+        fragColor = compositeCopies(kTurnGiven, cull);
+    } else {
+        fragColor = compositeCopies(kRotationGiven, cull);
+    }
 #endif
 }

@@ -12,8 +12,8 @@ int trailVariantIndex(int look) { return std::clamp(look, 0, kTrailVariants - 1)
 
 std::string effectTrailSource(int index) {
   const std::string source = fx::expandInclude(trailSource, "//#include look", lookSource);
-  return fx::expandInclude(source, kTurnMarker,
-                           "#define TURN_GIVEN 1\n#define LOOK " + std::to_string(trailVariantIndex(index)));
+  return fx::expandInclude(source, kVariantMarker,
+                           "#define MAP_GIVEN 1\n#define LOOK " + std::to_string(trailVariantIndex(index)));
 }
 
 }  // namespace cloneweave

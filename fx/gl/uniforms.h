@@ -24,5 +24,8 @@ inline void setUniformArray(GLint location, const float* values, int count) {
 inline void setUniformPairs(GLint location, const float* pairs, int count) {
   if (location >= 0) glProcs.glUniform2fv(location, count, pairs);
 }
+inline void setUniformQuads(GLint location, const float* quads, int count) {
+  if (location >= 0) glProcs.glUniform4fv(location, count, quads);
+}
 
 }  // namespace fx

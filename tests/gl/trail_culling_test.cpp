@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/cloneweave/copy_layout.h"
+#include "effects/cloneweave/copy_map.h"
 #include "effects/cloneweave/copy_mask.h"
 #include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/frame_history.h"
@@ -159,6 +160,7 @@ class TrailCullingTest : public gl_test::GlTest {
   void TearDown() override {
     target_.release();
     history_.release();
+    floatHistory_.release();
     occupancy_.release();
     pass_.release();
     mask_.release();
@@ -193,7 +195,7 @@ class TrailCullingTest : public gl_test::GlTest {
     values.order = order;
     values.time = 2.5f;
     values.texel = {1.0f / kWidth, 1.0f / kHeight};
-    return drawTrail(history_, occupancy_, values, table, kCopies, cull, front, tiles);
+    return drawTrail(floatScene_ ? floatHistory_ : history_, occupancy_, values, table, kCopies, cull, front, tiles);
   }
 
   // The trail pass over `history` at its size, with the effect's own uniform sending,
@@ -201,7 +203,8 @@ class TrailCullingTest : public gl_test::GlTest {
   std::vector<Rgba> drawTrail(const fx::LayeredFrameStore& history, const fx::LayeredFrameStore& occupancy,
                               const cloneweave::FrameValues& values, const cloneweave::CopyTable& table, int copies,
                               bool cull, const cloneweave::FrontCopy& front = {}, bool tiles = false) {
-    EXPECT_TRUE(target_.create(history.width(), history.height(), GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    EXPECT_TRUE(target_.create(history.width(), history.height(), floatScene_ ? GL_RGBA32F : GL_RGBA8, GL_LINEAR,
+                               GL_CLAMP_TO_EDGE));
     if (cull) {
       fx::glProcs.glBindVertexArray(drawState_.vertexArray());
       EXPECT_TRUE(mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table,
@@ -215,6 +218,11 @@ class TrailCullingTest : public gl_test::GlTest {
     fx::setUniform(uniforms_.hist, 0);
     fx::setUniform(uniforms_.copyMask, 1);
     uniforms_.send(values, table, copies, cull);
+    if (!sendMaps_) {
+      // The copies' turns alone: the program takes the steps that the maps replace.
+      const cloneweave::CopyMaps none;
+      fx::setUniformQuads(uniforms_.map, none.matrix.data(), cloneweave::kMaxCopyEntries);
+    }
     // Tiles as the effect draws the culled trail: only those the mask gives a copy,
     // over a target that starts transparent.
     fx::setUniform(uniforms_.tiles, tiles ? 1 : 0);
@@ -243,11 +251,16 @@ class TrailCullingTest : public gl_test::GlTest {
   static inline std::unique_ptr<fx::ShaderProgram> program_;
   static inline std::array<std::unique_ptr<fx::ShaderProgram>, cloneweave::kTrailVariants> effectPrograms_;
   bool drawEffectProgram_ = false;
+  bool sendMaps_ = true;
+  // The scene in a float history drawn to a float target: filter weights and
+  // results unrounded, so that what shows is where each copy is read.
+  bool floatScene_ = false;
   cloneweave::OccupancyPass pass_;
   cloneweave::CopyMask mask_;
   cloneweave::TrailUniforms uniforms_{};
   fx::DrawState drawState_;
   fx::LayeredFrameStore history_;
+  fx::LayeredFrameStore floatHistory_;
   fx::LayeredFrameStore occupancy_;
   fx::RenderTarget target_;
 };
@@ -433,6 +446,165 @@ TEST_F(TrailCullingTest, TilesWithoutACopyAreLeftTransparentAndTheRestDrawnAlike
   }
   // Some mask leaves many tiles out, or the comparison would prove little.
   EXPECT_GT(mostEmpty, kTilesX * kTilesY / 8);
+}
+
+// Where fragment (x, y) reads copy k of `placement`, in double precision: offset and
+// pivot off, x by the aspect, the inverse turn (its cos and sin as the table gives
+// them to the program, in float), x back, the scale (at least 0.05) undone, the
+// pivot back on.
+std::array<double, 2> exactSourcePoint(const Placement& placement, std::size_t k, int x, int y) {
+  const double aspect = double(kWidth) / double(kHeight);
+  const double c = std::cos(-placement.rotation[k]), s = std::sin(-placement.rotation[k]);
+  const double px = ((x + 0.5) / kWidth - placement.offset[2 * k] - placement.pivotX) * aspect;
+  const double py = (y + 0.5) / kHeight - placement.offset[2 * k + 1] - placement.pivotY;
+  const double scale = std::max(double(placement.scale[k]), 0.05);
+  return {(c * px - s * py) / aspect / scale + placement.pivotX, (s * px + c * py) / scale + placement.pivotY};
+}
+
+// The trail worked out in double precision from the scene's texels, for "Original"
+// (look 0) and "Mono" (look 4) unblurred: each copy's exact source point, the
+// bilinear sample GL_LINEAR takes between texel centres (clamped at the edges), the
+// look, the fade and the composite in the program's order. 0 to 255 per component.
+std::vector<std::array<double, 4>> exactTrail(const Placement& placement, int look, int order) {
+  const std::vector<std::vector<Rgba>> layers = sceneLayers();
+  std::vector<std::array<double, 4>> trail(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::array<double, 4> o{0, 0, 0, 0};
+      for (int n = 0; n < int(kCopies); ++n) {
+        // Newest in front lays the oldest copy down first.
+        const std::size_t k = static_cast<std::size_t>(order == 0 ? int(kCopies) - 1 - n : n);
+        const auto [u, v] = exactSourcePoint(placement, k, x, y);
+        if (u < 0 || v < 0 || u > 1 || v > 1) continue;
+        const std::vector<Rgba>& layer = layers[k % kLayers];
+        const double fx = u * kWidth - 0.5, fy = v * kHeight - 0.5;
+        const int i = int(std::floor(fx)), j = int(std::floor(fy));
+        const double tx = fx - i, ty = fy - j;
+        auto at = [&](int a, int b, int ch) {
+          return double(layer[static_cast<std::size_t>(std::clamp(b, 0, kHeight - 1) * kWidth +
+                                                       std::clamp(a, 0, kWidth - 1))][ch]);
+        };
+        std::array<double, 4> h{};
+        for (int ch = 0; ch < 4; ++ch) {
+          const double bottom = at(i, j, ch) + (at(i + 1, j, ch) - at(i, j, ch)) * tx;
+          const double top = at(i, j + 1, ch) + (at(i + 1, j + 1, ch) - at(i, j + 1, ch)) * tx;
+          h[ch] = bottom + (top - bottom) * ty;
+        }
+        if (h[3] <= 0.002) continue;
+        const double age = double(k + 1) / double(kCopies + 1);
+        const double alpha = h[3] * (1.0 - 0.1 * double(k));
+        const double luma = (0.2126 * h[0] + 0.7152 * h[1] + 0.0722 * h[2]) / h[3];
+        for (int ch = 0; ch < 3; ++ch) {
+          const double colour = look == 0 ? h[ch] / h[3] * (1.0 - 0.28 * age) : luma * (1.0 - 0.5 * age);
+          o[ch] = std::clamp(colour, 0.0, 1.0) * alpha + o[ch] * (1.0 - alpha);
+        }
+        o[3] = alpha + o[3] * (1.0 - alpha);
+      }
+      for (double& value : o) value *= 255.0;
+      trail[static_cast<std::size_t>(y * kWidth + x)] = o;
+    }
+  }
+  return trail;
+}
+
+// Each copy's map given whole (p = M (gl_FragCoord - from) + shift, worked out on
+// the CPU) rounds differently from the steps it replaces (offset, aspect, turn,
+// scale, pivot in float per fragment). Where each copy is read shows in a float
+// history that holds each texel centre's own coordinates, read back from a float
+// target through "Original" (one copy, opaque: the coordinates times 1 - 0.28 x
+// 1/2): every source point of the map lies within a few roundings of the exact
+// one, where the steps' stray further for the smallest copy. From the 8-bit scene
+// into the 8-bit target, as the effect draws, a byte changes only where a source
+// point moved across one of the filter's weight steps (llvmpipe weighs texels in
+// 1/256ths): every byte that changes is at least as close to the trail worked out
+// in double precision as before, and no byte anywhere is further from it than the
+// steps' furthest.
+TEST_F(TrailCullingTest, TheMapGivenWholeIsAtLeastAsCloseToTheExactTrailAsTheSteps) {
+  std::vector<Rgba> ramp;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) ramp.push_back({(x + 0.5f) / kWidth, (y + 0.5f) / kHeight, 0.0f, 1.0f});
+  }
+  floatHistory_.ensure(kWidth, kHeight, kLayers, GL_RGBA32F);
+  ASSERT_TRUE(testing_support::uploadLayer(floatHistory_, 0, ramp));
+  floatScene_ = true;
+  double worstSteps = 0;
+  for (const Placement& placement : kPlacements) {
+    for (std::size_t k = 0; k < kCopies; ++k) {
+      SCOPED_TRACE(testing::Message() << placement.name << " copy " << k);
+      cloneweave::CopyTable table;
+      table.alpha[0] = 1.0f;
+      table.scale[0] = placement.scale[k];
+      table.rotation[0] = placement.rotation[k];
+      table.offset[0] = placement.offset[2 * k];
+      table.offset[1] = placement.offset[2 * k + 1];
+      table.inverseTurn[0] = std::cos(-placement.rotation[k]);
+      table.inverseTurn[1] = std::sin(-placement.rotation[k]);
+      cloneweave::FrameValues values;
+      values.aspect = float(kWidth) / float(kHeight);
+      values.pivot = {placement.pivotX, placement.pivotY};
+      values.texel = {1.0f / kWidth, 1.0f / kHeight};
+      sendMaps_ = false;
+      const std::vector<Rgba> steps = drawTrail(floatHistory_, occupancy_, values, table, 1, false);
+      sendMaps_ = true;
+      const std::vector<Rgba> mapped = drawTrail(floatHistory_, occupancy_, values, table, 1, false);
+      double stepsWorst = 0, mappedWorst = 0;
+      int inside = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const auto [u, v] = exactSourcePoint(placement, k, x, y);
+          // Between the outermost texel centres the ramp is the coordinate itself.
+          const double margin = 0.51;
+          if (u < margin / kWidth || v < margin / kHeight || u > 1 - margin / kWidth || v > 1 - margin / kHeight)
+            continue;
+          ++inside;
+          const std::size_t at = static_cast<std::size_t>(y * kWidth + x);
+          const double shade = 1.0 - 0.28 * 0.5;
+          const double stepsOff = std::hypot(steps[at][0] - u * shade, steps[at][1] - v * shade);
+          const double mappedOff = std::hypot(mapped[at][0] - u * shade, mapped[at][1] - v * shade);
+          stepsWorst = std::max(stepsWorst, stepsOff);
+          mappedWorst = std::max(mappedWorst, mappedOff);
+        }
+      }
+      ASSERT_GT(inside, 0);
+      // Within a few roundings of the coordinates (their last bit at 1/2 is 6e-8):
+      // the steps' points stray to 8e-7 at the 5 % scale floor.
+      EXPECT_LT(mappedWorst, 2.5e-7);
+      worstSteps = std::max(worstSteps, stepsWorst);
+    }
+  }
+  floatScene_ = false;
+  // The scene does reach where the steps round worse, or the bound above would say little.
+  EXPECT_GT(worstSteps, 2.5e-7);
+
+  int changedBytes = 0;
+  for (const Placement& placement : kPlacements) {
+    for (int look : {0, 4}) {
+      for (int order : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << placement.name << " look " << look << " order " << order);
+        const std::vector<std::array<double, 4>> exact = exactTrail(placement, look, order);
+        sendMaps_ = false;
+        const std::vector<Rgba> steps = render(placement, look, 0.0f, order, false, true);
+        sendMaps_ = true;
+        const std::vector<Rgba> mapped = render(placement, look, 0.0f, order, false, true);
+        double stepsWorst = 0, mappedWorst = 0;
+        for (std::size_t i = 0; i < 4 * steps.size(); ++i) {
+          const double want = exact[i / 4][i % 4];
+          const double stepsByte = std::lround(steps[i / 4][i % 4] * 255.0f);
+          const double mappedByte = std::lround(mapped[i / 4][i % 4] * 255.0f);
+          stepsWorst = std::max(stepsWorst, std::fabs(stepsByte - want));
+          mappedWorst = std::max(mappedWorst, std::fabs(mappedByte - want));
+          if (stepsByte == mappedByte) continue;
+          ++changedBytes;
+          EXPECT_LE(std::fabs(mappedByte - want), std::fabs(stepsByte - want))
+              << "texel " << i / 4 << " component " << i % 4 << ": " << stepsByte << " to " << mappedByte << ", exact "
+              << want;
+        }
+        EXPECT_LE(mappedWorst, stepsWorst);
+      }
+    }
+  }
+  // Some bytes did change, or the comparison would prove nothing.
+  EXPECT_GT(changedBytes, 0);
 }
 
 // A square of tiles whose only copy lies in its last row or last column is drawn: a

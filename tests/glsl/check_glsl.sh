@@ -134,9 +134,9 @@ for prog in capture trail final; do
         compile "$rel" frag "$text"
     fi
     if [[ $prog == trail ]]; then
-        # As the effect builds it: the turn given in uTurn.
-        expand_include variant "$text" "//#include turn" "#define TURN_GIVEN 1"
-        compile "$rel (turn given)" frag "$variant"
+        # As the effect builds it: every copy's map given in uMap and uPlace.
+        expand_include variant "$text" "//#include variant" "#define MAP_GIVEN 1"
+        compile "$rel (map given)" frag "$variant"
     fi
 done
 
