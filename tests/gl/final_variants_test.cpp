@@ -58,6 +58,8 @@ std::vector<Rgba> trailTexels() {
 class FinalVariantsTest : public gl_test::GlTest {
  protected:
   void TearDown() override {
+    testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
     runTime_.release();
     variant_.release();
     target_.release();
@@ -90,6 +92,31 @@ class FinalVariantsTest : public gl_test::GlTest {
     return testing_support::drawFullscreen(program, target_);
   }
 
+  // The run-time program, a float target (so that a difference below an 8-bit step
+  // shows too) and the two pictures, on units 0 and 1 while the test runs.
+  void prepare() {
+    const std::string source = gl_test::finalRunTimeSource();
+    ASSERT_TRUE(runTime_.build(source.c_str(), "final_run_time")) << runTime_.log();
+    ASSERT_TRUE(target_.create(kWidth, kHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+    ASSERT_TRUE(testing_support::makeTexture(input_, kWidth, kHeight, GL_RGBA32F, pictureTexels(), GL_NEAREST));
+    ASSERT_TRUE(testing_support::makeTexture(trail_, kWidth, kHeight, GL_RGBA32F, trailTexels(), GL_NEAREST));
+  }
+
+  // variant_ draws what the run-time program draws with front copy `front` and key
+  // `matte`, for every background, look and order.
+  void expectDrawsAsTheRunTimeProgram(int front, int matte) {
+    for (int bg = 0; bg < kBackgrounds; ++bg) {
+      for (int look = 0; look < kLooks; ++look) {
+        for (int order = 0; order < kOrders; ++order) {
+          SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " background " << bg << " look "
+                                          << look << " order " << order);
+          const std::vector<Rgba> want = draw(runTime_, front, matte, bg, look, order);
+          ASSERT_TRUE(testing_support::texelsMatch(draw(variant_, -1, matte, bg, look, order), want));
+        }
+      }
+    }
+  }
+
   fx::ShaderProgram runTime_;
   fx::ShaderProgram variant_;
   fx::RenderTarget target_;
@@ -98,13 +125,7 @@ class FinalVariantsTest : public gl_test::GlTest {
 };
 
 TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
-  const std::string source = gl_test::finalRunTimeSource();
-  ASSERT_TRUE(runTime_.build(source.c_str(), "final_run_time")) << runTime_.log();
-  // A float target, so that a difference below an 8-bit step shows too.
-  ASSERT_TRUE(target_.create(kWidth, kHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
-  ASSERT_TRUE(testing_support::makeTexture(input_, kWidth, kHeight, GL_RGBA32F, pictureTexels(), GL_NEAREST));
-  ASSERT_TRUE(testing_support::makeTexture(trail_, kWidth, kHeight, GL_RGBA32F, trailTexels(), GL_NEAREST));
-
+  ASSERT_NO_FATAL_FAILURE(prepare());
   for (int front = 0; front < cloneweave::kFinalVariants; ++front) {
     variant_.release();
     const std::string variantSource = cloneweave::finalVariantSource(cloneweave::finalVariantIndex(front));
@@ -112,31 +133,15 @@ TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
     // The mode is a constant of the variant, not the run-time program's uniform.
     ASSERT_EQ(variant_.uniformLocation("uFront"), -1) << "variant " << front << " reads \"uFront\" at run time";
     for (int matte = 0; matte < kSubjectKeys; ++matte) {
-      for (int bg = 0; bg < kBackgrounds; ++bg) {
-        for (int look = 0; look < kLooks; ++look) {
-          for (int order = 0; order < kOrders; ++order) {
-            SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " background " << bg
-                                            << " look " << look << " order " << order);
-            const std::vector<Rgba> want = draw(runTime_, front, matte, bg, look, order);
-            ASSERT_TRUE(testing_support::texelsMatch(draw(variant_, -1, matte, bg, look, order), want));
-          }
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(expectDrawsAsTheRunTimeProgram(front, matte));
     }
   }
-  testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
-  testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
 }
 
 // The programs for the keys that read alpha alone draw exactly what the run-time
 // program draws with those keys, for every front copy, look, background and order.
 TEST_F(FinalVariantsTest, TheProgramsForKeysByAlphaMatchTheRunTimeProgramBitForBit) {
-  const std::string source = gl_test::finalRunTimeSource();
-  ASSERT_TRUE(runTime_.build(source.c_str(), "final_run_time")) << runTime_.log();
-  ASSERT_TRUE(target_.create(kWidth, kHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
-  ASSERT_TRUE(testing_support::makeTexture(input_, kWidth, kHeight, GL_RGBA32F, pictureTexels(), GL_NEAREST));
-  ASSERT_TRUE(testing_support::makeTexture(trail_, kWidth, kHeight, GL_RGBA32F, trailTexels(), GL_NEAREST));
-
+  ASSERT_NO_FATAL_FAILURE(prepare());
   for (int front = 0; front < cloneweave::kFinalVariants; ++front) {
     for (int matte : {0, 5}) {
       variant_.release();
@@ -144,20 +149,9 @@ TEST_F(FinalVariantsTest, TheProgramsForKeysByAlphaMatchTheRunTimeProgramBitForB
       ASSERT_TRUE(variant_.build(programSource.c_str(), "final_by_alpha")) << variant_.log();
       // The colour keys' threshold and softness are not in it at all.
       ASSERT_EQ(variant_.uniformLocation("uThr"), -1) << "front " << front;
-      for (int bg = 0; bg < kBackgrounds; ++bg) {
-        for (int look = 0; look < kLooks; ++look) {
-          for (int order = 0; order < kOrders; ++order) {
-            SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " background " << bg
-                                            << " look " << look << " order " << order);
-            const std::vector<Rgba> want = draw(runTime_, front, matte, bg, look, order);
-            ASSERT_TRUE(testing_support::texelsMatch(draw(variant_, -1, matte, bg, look, order), want));
-          }
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(expectDrawsAsTheRunTimeProgram(front, matte));
     }
   }
-  testing_support::bindTextureUnit(1, GL_TEXTURE_2D, 0);
-  testing_support::bindTextureUnit(0, GL_TEXTURE_2D, 0);
 }
 
 // Without its front copy mode the final pass does not build: no build can fall back
