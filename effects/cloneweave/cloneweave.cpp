@@ -75,6 +75,24 @@ void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms&
   fx::glProcs.glUseProgram(static_cast<GLuint>(hostProgram));
 }
 
+// Once after a build, with the pass's own target and textures bound (a driver keys
+// its compiled code on those), each of a pass's programs draws the target's corner
+// texel, so that a driver compiling lazily does it now rather than at a switch of
+// options mid-show. The pass drawn next writes that texel again; a trail program
+// draws no copy then, its uniforms still their defaults.
+template <std::size_t kPrograms>
+void warmUpOnce(bool& pending, const std::array<fx::ShaderProgram, kPrograms>& programs, fx::DrawState& drawState,
+                const char* label, GLsizei width, GLsizei height) {
+  if (!pending) return;
+  glViewport(0, 0, 1, 1);
+  for (const fx::ShaderProgram& program : programs) {
+    program.use();
+    drawState.drawFullscreenTriangle(label);
+  }
+  glViewport(0, 0, width, height);
+  pending = false;
+}
+
 }  // namespace
 
 bool Cloneweave::InitEffectGL() {
@@ -223,7 +241,7 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   drawState.bindTarget(trailTarget.framebuffer(), width, height);
   drawState.bindTexture(0, history.store().texture(), GL_TEXTURE_2D_ARRAY);
   drawState.bindTexture(1, cull ? copyMask.texture() : 0, GL_TEXTURE_2D_ARRAY);
-  if (trailWarmUpPending) warmUpTrailVariants(width, height);
+  warmUpOnce(trailWarmUpPending, trailPrograms, drawState, "trail warm-up", width, height);
   const bool points = cull && trailAsPoints;
   // Drawn as points, the squares without a copy are left out: they keep this. The
   // one triangle writes every texel itself.
@@ -246,7 +264,7 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   drawState.bindHostFramebuffer(width, height);
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
-  if (finalWarmUpPending) warmUpFinalVariants(width, height);
+  warmUpOnce(finalWarmUpPending, finalPrograms, drawState, "final warm-up", width, height);
   const int program = finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId));
   finalPrograms[static_cast<std::size_t>(program)].use();
   const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(program)];
@@ -263,32 +281,6 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   fx::setUniform(u.glow, values.glow);
   fx::setUniform(u.mix, mix);
   drawState.drawFullscreenTriangle(kFinalDrawLabels[static_cast<std::size_t>(program % kFinalVariants)]);
-}
-
-// With the trail target and the pass's textures bound, as a driver keys its compiled
-// code on those, each variant draws the target's corner texel once (no copies: its
-// uniforms are still their defaults); the pass drawn next writes that texel again.
-void Cloneweave::warmUpTrailVariants(GLsizei width, GLsizei height) {
-  glViewport(0, 0, 1, 1);
-  for (const fx::ShaderProgram& program : trailPrograms) {
-    program.use();
-    drawState.drawFullscreenTriangle("trail warm-up");
-  }
-  glViewport(0, 0, width, height);
-  trailWarmUpPending = false;
-}
-
-// With the output's own framebuffer and textures bound, as a driver keys its
-// compiled code on those, each variant draws the output's corner texel once; the
-// pass drawn next covers that texel again.
-void Cloneweave::warmUpFinalVariants(GLsizei width, GLsizei height) {
-  glViewport(0, 0, 1, 1);
-  for (const fx::ShaderProgram& program : finalPrograms) {
-    program.use();
-    drawState.drawFullscreenTriangle("final warm-up");
-  }
-  glViewport(0, 0, width, height);
-  finalWarmUpPending = false;
 }
 
 }  // namespace cloneweave

@@ -39,8 +39,6 @@ class Cloneweave final : public fx::FxPlugin {
   void capture(const fx::FrameContext& frame);
   void drawTrail(const FrameValues& values, const CopyTable& table, int copies, const FrontCopy& front);
   void drawFinal(const fx::FrameContext& frame, const FrameValues& values, float mix);
-  void warmUpFinalVariants(GLsizei width, GLsizei height);
-  void warmUpTrailVariants(GLsizei width, GLsizei height);
 
   int lookId;
   int tintColorId;
