@@ -19,6 +19,9 @@ uniform sampler2D uIn;
 uniform vec2 uMaxUV;
 uniform int uMatte;
 uniform int uFrontCovers;
+// Per block of kBlock x kBlock input texels, 1 when every alpha in it is exactly 1
+// (drawn by opaque_blocks.glsl for "Input Alpha (keyed)").
+uniform sampler2D uOpaqueBlocks;
 
 const int kMaxCopies = 32;
 // Side of a tile in history texels, as the occupancy passes draw them.
@@ -26,6 +29,8 @@ const int kTile = 8;
 // A copy whose source region spans more occupancy tiles than this along a side is
 // taken as present without looking.
 const int kMostTiles = 4;
+// Side of a block of uOpaqueBlocks in input texels, as opaque_blocks.glsl draws them.
+const int kBlock = 8;
 
 // The trail program's map from an output coordinate into copy k's frame, step by step.
 vec2 copySourceCoord(int k, vec2 uv, bool turnGiven) {
@@ -79,12 +84,15 @@ bool coveredByFrontCopy(vec2 lo, vec2 hi) {
   ivec2 last = ivec2(floor((hi + uTexel) * uMaxUV * size - 0.5)) + 2;
   first = clamp(first, ivec2(0), ivec2(size) - 1);
   last = clamp(last, ivec2(0), ivec2(size) - 1);
-  // Each gather reads the alpha of texels (x, y) to (x + 1, y + 1): its coordinate
-  // is their shared corner. The loops stop at the first texel below 1.
-  for (int y = first.y; y <= last.y; y += 2) {
-    for (int x = first.x; x <= last.x; x += 2) {
-      vec4 alpha = textureGather(uIn, (vec2(x, y) + 1.0) / size, 3);
-      if (min(min(alpha.x, alpha.y), min(alpha.z, alpha.w)) < 1.0) return false;
+  // The blocks that hold these texels, each 1 when all of its texels have alpha 1:
+  // they hold a few texels more than the footprint, so a tile next to a texel below 1
+  // may keep its copies, which the trail then draws exactly as it would without
+  // the cover. The loops stop at the first block below 1.
+  ivec2 firstBlock = first / kBlock;
+  ivec2 lastBlock = last / kBlock;
+  for (int y = firstBlock.y; y <= lastBlock.y; ++y) {
+    for (int x = firstBlock.x; x <= lastBlock.x; ++x) {
+      if (texelFetch(uOpaqueBlocks, ivec2(x, y), 0).r < 0.5) return false;
     }
   }
   return true;

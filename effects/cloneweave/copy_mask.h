@@ -8,6 +8,7 @@
 #include "effects/cloneweave/pass_uniforms.h"
 #include "fx/gl/draw_state.h"
 #include "fx/gl/layered_frame_store.h"
+#include "fx/gl/render_target.h"
 #include "fx/gl/shader_program.h"
 
 namespace cloneweave {
@@ -41,6 +42,10 @@ inline int trailPoints(int tilesWide, int tilesHigh) {
          ((tilesHigh + kTrailPointTiles - 1) / kTrailPointTiles);
 }
 
+// Side in input texels of the blocks whose opacity the copy mask reads for "Input
+// Alpha (keyed)" (opaque_blocks.glsl and copy_mask.glsl hold the same constant).
+constexpr int kOpaqueBlock = 8;
+
 class CopyMask {
  public:
   bool build();
@@ -48,8 +53,8 @@ class CopyMask {
 
   // Draws the mask for this frame's copies from the occupancy array (one layer per
   // history layer, `tilesWide` x `tilesHigh`), with no copy on a tile the front copy
-  // hides. False when its target cannot be made: the trail pass must then read
-  // every copy.
+  // hides; for "Input Alpha (keyed)" it first draws the input's opaque blocks. False
+  // when its target cannot be made: the trail pass must then read every copy.
   bool draw(fx::DrawState& drawState, GLuint occupancy, int tilesWide, int tilesHigh, const FrameValues& values,
             const CopyTable& table, int copies, const FrontCopy& front);
 
@@ -58,10 +63,18 @@ class CopyMask {
   GLuint texture() const { return target_.texture(); }
 
  private:
+  // Per block of kOpaqueBlock x kOpaqueBlock texels of `input`, 1 when every alpha in
+  // it is exactly 1, so that each tile reads a few blocks instead of every texel of its
+  // footprint (about twice each, as neighbouring footprints overlap). The input is left
+  // bound to unit 1. False when the blocks cannot be drawn: no tile is then covered.
+  bool drawOpaqueBlocks(fx::DrawState& drawState, GLuint input);
+
   fx::ShaderProgram program_;
+  fx::ShaderProgram blocksProgram_;
   TrailUniforms uniforms_{};
   GLint maxUV_ = -1, matte_ = -1, frontCovers_ = -1;
   fx::LayeredFrameStore target_;
+  fx::RenderTarget blocks_;
 };
 
 }  // namespace cloneweave

@@ -363,14 +363,15 @@ class FrontCoverTest : public TrailCullingTest {
     return texels;
   }
 
-  std::vector<Rgba> finalPicture(const std::vector<Rgba>& trail, int matte, float glow) {
+  std::vector<Rgba> finalPicture(const std::vector<Rgba>& trail, int matte, float glow, float maxU = kMaxU,
+                                 float maxV = kMaxV) {
     trail_.release();
     EXPECT_TRUE(testing_support::makeTexture(trail_, kWidth, kHeight, GL_RGBA8, trail, GL_LINEAR));
     final_.use();
     auto at = [&](const char* name) { return final_.uniformLocation(name); };
     fx::setUniform(at("uIn"), 0);
     fx::setUniform(at("uTrail"), 1);
-    fx::setUniform(at("uMaxUV"), kMaxU, kMaxV);
+    fx::setUniform(at("uMaxUV"), maxU, maxV);
     fx::setUniform(at("uMatte"), matte);
     fx::setUniform(at("uThr"), 0.25f);
     fx::setUniform(at("uSoft"), 0.08f);
@@ -423,6 +424,70 @@ TEST_F(FrontCoverTest, LeavingOutWhatTheFrontCopyHidesChangesNoPixel) {
   EXPECT_FALSE(cloneweave::frontCopyCovers(2, 0, 0)) << "a hidden front copy hides nothing";
   EXPECT_FALSE(cloneweave::frontCopyCovers(0, 1, 0)) << "the oldest copy in front covers the live one";
   EXPECT_FALSE(cloneweave::frontCopyCovers(0, 0, 3)) << "a screen key's matte is not known to be 1";
+}
+
+// The cover of "Input Alpha (keyed)" reads the input's alpha by blocks of
+// kOpaqueBlock x kOpaqueBlock texels. Over an input opaque but for one texel of alpha
+// 254, the tiles whose output reads that texel must keep their copies: the texel at
+// each edge of a block, in the texture's last row and column (odd sizes, so that the
+// last block is cut short) and in the last row and column the used fraction reaches.
+// The trail is one copy of an opaque layer, so that it shows under every output pixel
+// and a tile wrongly left out changes the final picture.
+TEST_F(FrontCoverTest, AFaintTexelAtABlocksEdgeKeepsTheTilesThatReadIt) {
+  struct Case {
+    const char* name;
+    int width, height;
+    float maxU, maxV;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"last column", 203, 131, 1.0f, 1.0f, 202, 57},
+      {"last row", 203, 131, 1.0f, 1.0f, 95, 130},
+      {"last texel", 203, 131, 1.0f, 1.0f, 202, 130},
+      {"a block's last row and column", 203, 131, 1.0f, 1.0f, 79, 71},
+      {"a block's first row and column", 203, 131, 1.0f, 1.0f, 80, 72},
+      {"the first texel", 203, 131, 1.0f, 1.0f, 0, 0},
+      {"the used fraction's last column", 203, 131, kMaxU, kMaxV, 182, 40},
+      {"the used fraction's last row", 203, 131, kMaxU, kMaxV, 120, 111},
+      {"a last block of one texel", 9, 9, 1.0f, 1.0f, 8, 8},
+  };
+  Lcg random{5u};
+  std::vector<Rgba> layer;
+  for (int i = 0; i < kWidth * kHeight; ++i) layer.push_back(texel(255, random));
+  fx::LayeredFrameStore solid, solidOccupancy;
+  solid.ensure(kWidth, kHeight, 1, GL_RGBA8);
+  solidOccupancy.ensure(kTilesX, kTilesY, 1, GL_R8);
+  ASSERT_TRUE(testing_support::uploadLayer(solid, 0, layer));
+  ASSERT_TRUE(pass_.record(drawState_, solid.texture(), solidOccupancy, 0));
+  cloneweave::FrameValues values;
+  values.aspect = float(kWidth) / float(kHeight);
+  values.pivot = {0.5f, 0.5f};
+  values.texel = {1.0f / kWidth, 1.0f / kHeight};
+  cloneweave::CopyTable table;
+  table.alpha[0] = 0.9f;
+  table.scale[0] = 1.0f;
+  table.inverseTurn[0] = 1.0f;
+  ASSERT_TRUE(output_.create(kOutputWidth, kOutputHeight, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+  ASSERT_TRUE(final_.build(cloneweave::finalVariantSource(0).c_str(), "cloneweave_final")) << final_.log();
+  const std::vector<Rgba> full = drawTrail(solid, solidOccupancy, values, table, 1, true);
+  ASSERT_TRUE(std::all_of(full.begin(), full.end(), [](const Rgba& t) { return t[3] > 0.0f; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Rgba> picture;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) picture.push_back(texel(x == c.x && y == c.y ? 254 : 255, random));
+    }
+    input_.release();
+    ASSERT_TRUE(testing_support::makeTexture(input_, c.width, c.height, GL_RGBA8, picture, GL_LINEAR));
+    const cloneweave::FrontCopy front{input_.id(), c.maxU, c.maxV, 0, true};
+    const std::vector<Rgba> covered = drawTrail(solid, solidOccupancy, values, table, 1, true, front);
+    // The cover did leave out trail texels, or this would prove nothing.
+    EXPECT_TRUE(std::any_of(covered.begin(), covered.end(), [](const Rgba& t) { return t[3] == 0.0f; }));
+    EXPECT_TRUE(testing_support::texelsMatch(finalPicture(covered, 0, 0.0f, c.maxU, c.maxV),
+                                             finalPicture(full, 0, 0.0f, c.maxU, c.maxV)));
+  }
+  solid.release();
+  solidOccupancy.release();
 }
 
 // The culled trail drawn as the effect draws it, only the tiles the copy mask gives a

@@ -136,6 +136,12 @@ void GLAPIENTRY glGetFloatv(GLenum, GLfloat* values) {
   values[0] = 1.0f;
 }
 
+// The input of the benchmark's frames, 1920 x 1080.
+void GLAPIENTRY glGetTexLevelParameteriv(GLenum, GLint, GLenum name, GLint* values) {
+  ++bench_cpu::counts.calls;
+  values[0] = name == GL_TEXTURE_WIDTH ? 1920 : 1080;
+}
+
 void GLAPIENTRY glGetIntegerv(GLenum name, GLint* values) {
   ++bench_cpu::counts.calls;
   if (name == GL_VIEWPORT) {
