@@ -52,13 +52,19 @@ vec3 liveColour(vec4 src) {
 #endif
 }
 
+// A program built with INPUT_BACKGROUND serves only "Input Background": the other
+// five cost a software rasteriser a fifth of the pass, masked, on every pixel.
 vec4 background(vec4 src, float m) {
+#ifdef INPUT_BACKGROUND
+    return src * (1.0 - m);
+#else
     if (uBg == 0) return src * (1.0 - m);
     if (uBg == 1) return vec4(0.0, 0.0, 0.0, 1.0);
     if (uBg == 2) return vec4(0.0);
     if (uBg == 3) return vec4(mix(vec3(0.03, 0.02, 0.3), vec3(0.3, 0.04, 0.55), vUV.y), 1.0);
     if (uBg == 4) return vec4(uBgColor, 1.0);
     return src;
+#endif
 }
 
 // The live copy is never drawn as an outline: outlines need the history's neighbours.

@@ -12,14 +12,23 @@ int finalVariantIndex(int front) { return std::clamp(front, 0, kFinalVariants - 
 
 bool keysByAlphaAlone(int matte) { return matte < 1 || matte > 4; }
 
-int finalProgramIndex(int front, int matte) {
-  return finalVariantIndex(front) + (keysByAlphaAlone(matte) ? kFinalVariants : 0);
+namespace {
+
+constexpr int kInputBackground = 0;
+
+}  // namespace
+
+int finalProgramIndex(int front, int matte, int background) {
+  const int variant = finalVariantIndex(front);
+  if (!keysByAlphaAlone(matte)) return variant;
+  return variant + (background == kInputBackground ? 2 : 1) * kFinalVariants;
 }
 
 std::string finalProgramSource(int index) {
   const int program = std::clamp(index, 0, kFinalPrograms - 1);
   std::string defines = "#define FRONT_COPY " + std::to_string(program % kFinalVariants);
   if (program >= kFinalVariants) defines += "\n#define KEY_BY_ALPHA 1";
+  if (program >= 2 * kFinalVariants) defines += "\n#define INPUT_BACKGROUND 1";
   const std::string source = fx::expandInclude(finalSource, "//#include look", lookSource);
   return fx::expandInclude(source, kFrontCopyMarker, defines);
 }

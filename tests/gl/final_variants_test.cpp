@@ -103,9 +103,10 @@ class FinalVariantsTest : public gl_test::GlTest {
   }
 
   // variant_ draws what the run-time program draws with front copy `front` and key
-  // `matte`, for every background, look and order.
-  void expectDrawsAsTheRunTimeProgram(int front, int matte) {
+  // `matte`, for every look and order, and for every background or only `background`.
+  void expectDrawsAsTheRunTimeProgram(int front, int matte, int background = -1) {
     for (int bg = 0; bg < kBackgrounds; ++bg) {
+      if (background >= 0 && bg != background) continue;
       for (int look = 0; look < kLooks; ++look) {
         for (int order = 0; order < kOrders; ++order) {
           SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " background " << bg << " look "
@@ -139,17 +140,25 @@ TEST_F(FinalVariantsTest, EveryVariantMatchesTheRunTimeProgramBitForBit) {
 }
 
 // The programs for the keys that read alpha alone draw exactly what the run-time
-// program draws with those keys, for every front copy, look, background and order.
+// program draws with those keys, for every front copy, look and order: the one for
+// any background over every background, the one for "Input Background" over it.
 TEST_F(FinalVariantsTest, TheProgramsForKeysByAlphaMatchTheRunTimeProgramBitForBit) {
+  constexpr int kInputBackground = 0;
   ASSERT_NO_FATAL_FAILURE(prepare());
   for (int front = 0; front < cloneweave::kFinalVariants; ++front) {
     for (int matte : {0, 5}) {
-      variant_.release();
-      const std::string programSource = cloneweave::finalProgramSource(cloneweave::finalProgramIndex(front, matte));
-      ASSERT_TRUE(variant_.build(programSource.c_str(), "final_by_alpha")) << variant_.log();
-      // The colour keys' threshold and softness are not in it at all.
-      ASSERT_EQ(variant_.uniformLocation("uThr"), -1) << "front " << front;
-      ASSERT_NO_FATAL_FAILURE(expectDrawsAsTheRunTimeProgram(front, matte));
+      for (int background : {1, kInputBackground}) {
+        variant_.release();
+        const int index = cloneweave::finalProgramIndex(front, matte, background);
+        const std::string programSource = cloneweave::finalProgramSource(index);
+        ASSERT_TRUE(variant_.build(programSource.c_str(), "final_by_alpha")) << variant_.log();
+        // The colour keys' threshold and softness are not in it at all, nor, in the
+        // program for "Input Background", the choice of background.
+        ASSERT_EQ(variant_.uniformLocation("uThr"), -1) << "front " << front;
+        ASSERT_EQ(variant_.uniformLocation("uBg") == -1, background == kInputBackground) << "program " << index;
+        ASSERT_NO_FATAL_FAILURE(
+            expectDrawsAsTheRunTimeProgram(front, matte, background == kInputBackground ? kInputBackground : -1));
+      }
     }
   }
 }
@@ -170,13 +179,17 @@ TEST(FinalVariantIndex, ClampsOutOfRangeChoices) {
   EXPECT_EQ(cloneweave::finalVariantIndex(7), cloneweave::kFinalVariants - 1);
 }
 
-TEST(FinalProgramIndex, TheColourKeysAloneGetTheProgramsForEveryKey) {
+TEST(FinalProgramIndex, TheColourKeysAloneGetTheProgramsForEveryKeyAndBackground) {
+  constexpr int kVariants = cloneweave::kFinalVariants;
   for (int matte = -1; matte <= 6; ++matte) {
     const bool colourKey = matte >= 1 && matte <= 4;
-    EXPECT_EQ(cloneweave::finalProgramIndex(2, matte), colourKey ? 2 : 2 + cloneweave::kFinalVariants)
-        << "key " << matte;
+    for (int background = 0; background < kBackgrounds; ++background) {
+      const int byAlpha = background == 0 ? 2 + 2 * kVariants : 2 + kVariants;
+      EXPECT_EQ(cloneweave::finalProgramIndex(2, matte, background), colourKey ? 2 : byAlpha)
+          << "key " << matte << ", background " << background;
+    }
   }
-  EXPECT_EQ(cloneweave::finalProgramIndex(9, 0), cloneweave::kFinalPrograms - 1);
+  EXPECT_EQ(cloneweave::finalProgramIndex(9, 0, 0), cloneweave::kFinalPrograms - 1);
 }
 
 }  // namespace

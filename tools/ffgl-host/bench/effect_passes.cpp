@@ -42,7 +42,7 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes =
       build(cloneweave::captureSource, cloneweave::effectTrailSource(modes.look),
-            cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte)), error);
+            cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
   if (!passes->fullReadProgram_.build(fullRead.c_str(), "bench_trail_full_read")) {
@@ -58,7 +58,7 @@ std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes,
   const std::string trail = foldModes(cloneweave::effectTrailSource(modes.look),
                                       {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
   const std::string final = foldModes(
-      cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte)),
+      cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)),
       {{"uMatte", modes.matte}, {"uBg", modes.background}, {"uLook", modes.look}, {"uOldestFront", modes.order}},
       error);
   if (capture.empty() || trail.empty() || final.empty()) return nullptr;
