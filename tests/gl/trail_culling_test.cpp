@@ -113,7 +113,8 @@ class TrailCullingTest : public gl_test::GlTest {
     // With the effect's own vertex stage, which draws the full triangle unless told
     // to draw tiles.
     program_->build(source.c_str(), "cloneweave_trail", cloneweave::trailTilesVertexSource);
-    // As the effect builds them: the turn from "uTurn" alone, one program per look.
+    // As the effect builds them: each copy's map from "uMap" and "uPlace" alone, one
+    // program per look.
     for (int look = 0; look < cloneweave::kTrailVariants; ++look) {
       auto& effectProgram = effectPrograms_[static_cast<std::size_t>(look)];
       effectProgram = std::make_unique<fx::ShaderProgram>();
@@ -180,7 +181,8 @@ class TrailCullingTest : public gl_test::GlTest {
       table.rotation[k] = placement.rotation[k];
       table.offset[2 * k] = placement.offset[2 * k];
       table.offset[2 * k + 1] = placement.offset[2 * k + 1];
-      // The effect sends the turn's (cos, sin); left zero, the shaders work it out.
+      // The effect sends the turn's (cos, sin), and each copy's map worked out from it;
+      // left zero, there is no map and the shaders work the steps out from the rotation.
       if (turnGiven) {
         table.inverseTurn[2 * k] = std::cos(-placement.rotation[k]);
         table.inverseTurn[2 * k + 1] = std::sin(-placement.rotation[k]);
@@ -298,7 +300,7 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
     for (int look = 0; look < 10; ++look) {
       for (float blur : {0.0f, 0.2f, 1.0f}) {
         for (int order : {0, 1}) {
-          // Half of the cases with the turn given, as the effect sends it.
+          // Half of the cases with the turn and map given, as the effect sends them.
           const bool turnGiven = (look + order) % 2 == 0;
           const std::vector<Rgba> full = render(placement, look, blur, order, false, turnGiven);
           const std::vector<Rgba> culled = render(placement, look, blur, order, true, turnGiven);
@@ -312,8 +314,8 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
   }
 }
 
-// The effect's program, which takes every copy's turn from "uTurn", draws what the
-// program that chooses at run time draws when given the turn: turned and unturned
+// The effect's program, which takes every copy's map from "uMap" and "uPlace", draws
+// what the program that chooses at run time draws when given the map: turned and unturned
 // copies, every look and order, culled as the effect draws.
 TEST_F(TrailCullingTest, TheEffectsProgramDrawsWhatTheRunTimeChoiceDraws) {
   for (const Placement& placement : kPlacements) {
