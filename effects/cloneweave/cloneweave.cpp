@@ -54,8 +54,8 @@ constexpr const char* kFinalDrawLabels[kFinalVariants] = {"final (live front)", 
 // The texture units the passes sample never change, so the sampler uniforms are set
 // once per build instead of every frame. Puts the host's program back.
 void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms& captureUniforms,
-                        const std::array<fx::ShaderProgram, kTrailVariants>& trails,
-                        const std::array<TrailUniforms, kTrailVariants>& trailUniforms,
+                        const std::array<fx::ShaderProgram, kTrailPrograms>& trails,
+                        const std::array<TrailUniforms, kTrailPrograms>& trailUniforms,
                         const std::array<fx::ShaderProgram, kFinalPrograms>& finals,
                         const std::array<FinalUniforms, kFinalPrograms>& finalUniforms) {
   GLint hostProgram = 0;
@@ -246,9 +246,10 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   // Drawn as points, the squares without a copy are left out: they keep this. The
   // one triangle writes every texel itself.
   if (points) drawState.clearToTransparent("trail clear");
-  const std::size_t variant = static_cast<std::size_t>(trailVariantIndex(values.look));
-  trailPrograms[variant].use();
-  const TrailUniforms& u = trailUniforms[variant];
+  const std::size_t program =
+      static_cast<std::size_t>(trailProgramIndex(values.look, anyCopyBlurred(values.blur, copies)));
+  trailPrograms[program].use();
+  const TrailUniforms& u = trailUniforms[program];
   u.send(values, table, copies, cull);
   fx::setUniform(u.tiles, points ? 1 : 0);
   if (points) {
@@ -265,8 +266,7 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
   warmUpOnce(finalWarmUpPending, finalPrograms, drawState, "final warm-up", width, height);
-  const int program =
-      finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId), optionIndex(backgroundId));
+  const int program = finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId), optionIndex(backgroundId));
   finalPrograms[static_cast<std::size_t>(program)].use();
   const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(program)];
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);

@@ -63,10 +63,10 @@ class Cloneweave final : public fx::FxPlugin {
   int mixId;
 
   fx::ShaderProgram captureProgram;
-  std::array<fx::ShaderProgram, kTrailVariants> trailPrograms;
+  std::array<fx::ShaderProgram, kTrailPrograms> trailPrograms;
   std::array<fx::ShaderProgram, kFinalPrograms> finalPrograms;
   CaptureUniforms captureUniforms;
-  std::array<TrailUniforms, kTrailVariants> trailUniforms{};
+  std::array<TrailUniforms, kTrailPrograms> trailUniforms{};
   std::array<FinalUniforms, kFinalPrograms> finalUniforms{};
   // Set by each build: the next trail and final passes first draw every variant
   // once, so that a driver compiling lazily does it then rather than at a switch.

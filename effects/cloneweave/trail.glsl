@@ -38,6 +38,13 @@ int drawnLook() {
 #endif
 }
 
+// A single-read program has no outline taps to read.
+#ifdef SINGLE_READ
+#if LOOK == 7
+#error SINGLE_READ serves only a look without an outline
+#endif
+#endif
+
 const int kMaxCopies = 32;
 const int kLookGlowOutline = 7;
 const int kBlurTaps = 4;
@@ -134,22 +141,62 @@ int nextCopy(uint pending) {
     return uOldestFront == 0 ? findMSB(pending) : findLSB(pending);
 }
 
+// Copy k's (blurred) sample at p, read as often as the copy needs: the centre, the
+// blur taps where the copy is blurred, the outline taps with "Glow Outline", which
+// also give the alpha differences across x and y (outline). The loop tests for its
+// end last and has no constant bound, so it is not unrolled and runs no pass that no
+// fragment needs: taps that are off cost nothing, even on GPUs that step through
+// both sides of a branch. It reads at most 9 taps.
+vec4 readTaps(int k, vec2 p, float layer, out vec2 outline) {
+    outline = vec2(0.0);
+    int outlineTaps = drawnLook() == kLookGlowOutline ? kOutlineTaps : 0;
+    float br = uBlur * copyAge(k) * 6.0;
+    int blurTaps = br > 0.3 ? kBlurTaps : 0;
+    int reads = 1 + blurTaps + outlineTaps;
+    vec2 blurStep = uTexel * br;
+    vec2 outlineStep = uTexel * 1.5;
+    float centreWeight = blurTaps > 0 ? 0.36 : 1.0;
+    vec4 h = vec4(0.0);
+    for (int tap = 0;; ++tap) {
+        bool blurTap = tap <= blurTaps;
+        vec2 direction = tapDirection(tap, blurTaps);
+        // No mipmaps, and derivatives mean nothing in flow that differs per fragment.
+        vec4 s = textureLod(uHist, vec3(p + direction * (blurTap ? blurStep : outlineStep), layer), 0.0);
+        h += s * (tap == 0 ? centreWeight : (blurTap ? 0.16 : 0.0));
+        // Outline taps: +x and -x differ across x, +y and -y across y.
+        if (!blurTap) outline += direction * s.a;
+        // A transparent copy adds nothing: no outline taps for it.
+        if (tap == blurTaps && h.a <= 0.002) break;
+        if (tap + 1 >= reads) break;
+    }
+    return h;
+}
+
+// Copy k's sample at p. A program built with SINGLE_READ serves only looks without
+// an outline, drawn while no copy is blurred: every copy is its centre tap, read
+// without the loop, which a software rasteriser runs at least once, masked, with
+// all its bookkeeping, for every copy of every fragment. The tap is the loop's
+// first, bit for bit.
+vec4 sampleCopy(int k, vec2 p, float layer, out vec2 outline) {
+#ifdef SINGLE_READ
+    outline = vec2(0.0);
+    return textureLod(uHist, vec3(p, layer), 0.0);
+#else
+    return readTaps(k, p, layer, outline);
+#endif
+}
+
 // The candidate copies in drawing order, each transformed once and, where its frame
-// covers the fragment, read as often as it needs: the centre, the blur taps where
-// the copy is blurred, the outline taps with "Glow Outline". The copy mask already
-// leaves a copy out of every tile whose source region lies wholly outside its frame,
-// so the frame test below turns lanes off only in tiles on a frame's edge; finding
-// the covering copies in a loop of their own first cost every fragment a second
-// transform per copy.
-// Both loops test for their end last and have no constant bound, so neither is
-// unrolled and neither runs a pass that no fragment needs: taps that are off cost
-// nothing, even on GPUs that step through both sides of a branch. The outer loop
-// clears one bit of at most 32 per pass; the inner one reads at most 9 taps.
+// covers the fragment, sampled. The copy mask already leaves a copy out of every
+// tile whose source region lies wholly outside its frame, so the frame test below
+// turns lanes off only in tiles on a frame's edge; finding the covering copies in a
+// loop of their own first cost every fragment a second transform per copy.
+// The loop tests for its end last and has no constant bound, so it is not unrolled
+// and runs no pass that no fragment needs. It clears one bit of at most 32 per pass.
 vec4 compositeCopies(int given, bool cull) {
     uint pending = candidateCopies(clamp(uCopies, 0, kMaxCopies), cull);
     vec4 o = vec4(0.0);
     if (pending == 0u) return o;
-    int outlineTaps = drawnLook() == kLookGlowOutline ? kOutlineTaps : 0;
     for (;;) {
         int k = nextCopy(pending);
         pending &= ~(1u << uint(k));
@@ -159,27 +206,8 @@ vec4 compositeCopies(int given, bool cull) {
             if (pending == 0u) break;
             continue;
         }
-        float layer = uLayer[k];
-        float br = uBlur * copyAge(k) * 6.0;
-        int blurTaps = br > 0.3 ? kBlurTaps : 0;
-        int reads = 1 + blurTaps + outlineTaps;
-        vec2 blurStep = uTexel * br;
-        vec2 outlineStep = uTexel * 1.5;
-        float centreWeight = blurTaps > 0 ? 0.36 : 1.0;
-        vec4 h = vec4(0.0);
-        vec2 outline = vec2(0.0);
-        for (int tap = 0;; ++tap) {
-            bool blurTap = tap <= blurTaps;
-            vec2 direction = tapDirection(tap, blurTaps);
-            // No mipmaps, and derivatives mean nothing in flow that differs per fragment.
-            vec4 s = textureLod(uHist, vec3(p + direction * (blurTap ? blurStep : outlineStep), layer), 0.0);
-            h += s * (tap == 0 ? centreWeight : (blurTap ? 0.16 : 0.0));
-            // Outline taps: +x and -x differ across x, +y and -y across y.
-            if (!blurTap) outline += direction * s.a;
-            // A transparent copy adds nothing: no outline taps for it.
-            if (tap == blurTaps && h.a <= 0.002) break;
-            if (tap + 1 >= reads) break;
-        }
+        vec2 outline;
+        vec4 h = sampleCopy(k, p, uLayer[k], outline);
         if (h.a > 0.002) o = over(shadeCopy(k, h, outline), o);
         if (pending == 0u) break;
     }

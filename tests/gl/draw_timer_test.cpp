@@ -89,12 +89,12 @@ class DrawTimerTest : public gl_test::GlTest {
 TEST_F(DrawTimerTest, SeesEveryDrawOfAFrameUnderItsPassName) {
   RecordingTimer timer;
   effect->SetDrawTimer(&timer);
-  // The first frame always captures, and after a build first draws each trail variant
-  // (one per look) and each final program once. The opaque input in front keyed by its
+  // The first frame always captures, and after a build first draws each trail program
+  // and each final program once. The opaque input in front keyed by its
   // alpha: the copy mask first reduces it to opaque blocks.
   std::vector<std::string> first = {"capture", "occupancy tiles", "occupancy spread", "copy mask opaque blocks",
                                     "copy mask"};
-  first.insert(first.end(), cloneweave::kTrailVariants, "trail warm-up");
+  first.insert(first.end(), cloneweave::kTrailPrograms, "trail warm-up");
   first.insert(first.end(), {"trail clear", "trail"});
   first.insert(first.end(), cloneweave::kFinalPrograms, "final warm-up");
   first.push_back("final (live front)");

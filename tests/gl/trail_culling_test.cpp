@@ -114,11 +114,11 @@ class TrailCullingTest : public gl_test::GlTest {
     // to draw tiles.
     program_->build(source.c_str(), "cloneweave_trail", cloneweave::trailTilesVertexSource);
     // As the effect builds them: each copy's map from "uMap" and "uPlace" alone, one
-    // program per look.
-    for (int look = 0; look < cloneweave::kTrailVariants; ++look) {
-      auto& effectProgram = effectPrograms_[static_cast<std::size_t>(look)];
+    // program per look, and one more per look that reads sharp copies once.
+    for (int index = 0; index < cloneweave::kTrailPrograms; ++index) {
+      auto& effectProgram = effectPrograms_[static_cast<std::size_t>(index)];
       effectProgram = std::make_unique<fx::ShaderProgram>();
-      effectProgram->build(cloneweave::effectTrailSource(look).c_str(), "cloneweave_trail",
+      effectProgram->build(cloneweave::effectTrailSource(index).c_str(), "cloneweave_trail",
                            cloneweave::trailTilesVertexSource);
     }
   }
@@ -197,7 +197,7 @@ class TrailCullingTest : public gl_test::GlTest {
     values.order = order;
     values.time = 2.5f;
     values.texel = {1.0f / kWidth, 1.0f / kHeight};
-    return drawTrail(floatScene_ ? floatHistory_ : history_, occupancy_, values, table, kCopies, cull, front, tiles);
+    return drawTrail(floatScene_ ? floatHistory_ : history_, occupancy_, values, table, copies_, cull, front, tiles);
   }
 
   // The trail pass over `history` at its size, with the effect's own uniform sending,
@@ -212,9 +212,10 @@ class TrailCullingTest : public gl_test::GlTest {
       EXPECT_TRUE(mask_.draw(drawState_, occupancy.texture(), occupancy.width(), occupancy.height(), values, table,
                              copies, front));
     }
+    const int effectProgram =
+        cloneweave::trailProgramIndex(values.look, cloneweave::anyCopyBlurred(values.blur, copies));
     fx::ShaderProgram& program =
-        drawEffectProgram_ ? *effectPrograms_[static_cast<std::size_t>(cloneweave::trailVariantIndex(values.look))]
-                           : *program_;
+        drawEffectProgram_ ? *effectPrograms_[static_cast<std::size_t>(effectProgram)] : *program_;
     program.use();
     uniforms_.locate(program);
     fx::setUniform(uniforms_.hist, 0);
@@ -251,12 +252,14 @@ class TrailCullingTest : public gl_test::GlTest {
   }
 
   static inline std::unique_ptr<fx::ShaderProgram> program_;
-  static inline std::array<std::unique_ptr<fx::ShaderProgram>, cloneweave::kTrailVariants> effectPrograms_;
+  static inline std::array<std::unique_ptr<fx::ShaderProgram>, cloneweave::kTrailPrograms> effectPrograms_;
   bool drawEffectProgram_ = false;
   bool sendMaps_ = true;
   // The scene in a float history drawn to a float target: filter weights and
   // results unrounded, so that what shows is where each copy is read.
   bool floatScene_ = false;
+  // How many of the placement's copies render() draws.
+  int copies_ = static_cast<int>(kCopies);
   cloneweave::OccupancyPass pass_;
   cloneweave::CopyMask mask_;
   cloneweave::TrailUniforms uniforms_{};
@@ -317,15 +320,25 @@ TEST_F(TrailCullingTest, CullingChangesNoByteOfTheTrail) {
 // The effect's program, which takes every copy's map from "uMap" and "uPlace", draws
 // what the program that chooses at run time draws when given the map: turned and unturned
 // copies, every look and order, culled as the effect draws.
+// The effect draws with the program for its look, and while no copy is blurred with
+// one that reads each copy once. Both draw what the program choosing at run time
+// draws, bit for bit: unblurred, blurred, and "Blur Older" just under and just over
+// where the oldest of five copies, the disc, starts to blur (0.0599 x 6 x 5/6 =
+// 0.2995; 0.0601 gives 0.3005).
 TEST_F(TrailCullingTest, TheEffectsProgramDrawsWhatTheRunTimeChoiceDraws) {
+  copies_ = 5;
   for (const Placement& placement : kPlacements) {
     for (int look = 0; look < 10; ++look) {
-      for (int order : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << placement.name << " look " << look << " order " << order);
-        drawEffectProgram_ = false;
-        const std::vector<Rgba> runTime = render(placement, look, 0.2f, order, true, true, {}, true);
-        drawEffectProgram_ = true;
-        EXPECT_TRUE(testing_support::texelsMatch(render(placement, look, 0.2f, order, true, true, {}, true), runTime));
+      for (float blur : {0.0f, 0.0599f, 0.0601f, 0.2f}) {
+        for (int order : {0, 1}) {
+          SCOPED_TRACE(testing::Message()
+                       << placement.name << " look " << look << " blur " << blur << " order " << order);
+          drawEffectProgram_ = false;
+          const std::vector<Rgba> runTime = render(placement, look, blur, order, true, true, {}, true);
+          drawEffectProgram_ = true;
+          EXPECT_TRUE(
+              testing_support::texelsMatch(render(placement, look, blur, order, true, true, {}, true), runTime));
+        }
       }
     }
   }

@@ -36,13 +36,15 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
   modes.front = optionIndex(settings.frontCopy);
   modes.look = layout.values.look;
   modes.order = layout.values.order;
+  modes.trailProgram =
+      cloneweave::trailProgramIndex(modes.look, cloneweave::anyCopyBlurred(layout.values.blur, layout.drawnCopies));
   return modes;
 }
 
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
-  std::unique_ptr<EffectPasses> passes =
-      build(cloneweave::captureSource, cloneweave::effectTrailSource(modes.look),
-            cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)), error);
+  std::unique_ptr<EffectPasses> passes = build(
+      cloneweave::captureSource, cloneweave::effectTrailSource(modes.trailProgram),
+      cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
   if (!passes->fullReadProgram_.build(fullRead.c_str(), "bench_trail_full_read")) {
@@ -55,7 +57,7 @@ std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::
 
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
   const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
-  const std::string trail = foldModes(cloneweave::effectTrailSource(modes.look),
+  const std::string trail = foldModes(cloneweave::effectTrailSource(modes.trailProgram),
                                       {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
   const std::string final = foldModes(
       cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)),

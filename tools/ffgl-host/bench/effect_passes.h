@@ -24,6 +24,7 @@ struct PassModes {
   int front = 0;
   int look = 0;
   int order = 0;
+  int trailProgram = 0;  // the trail program the effect draws these frames with
 };
 
 PassModes passModes(const EffectSettings& settings, const FrameLayout& layout);
