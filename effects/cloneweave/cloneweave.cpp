@@ -1,6 +1,6 @@
 #include "effects/cloneweave/cloneweave.h"
 
-#include "effects/cloneweave/capture.glsl.h"
+#include "effects/cloneweave/capture_source.h"
 #include "effects/cloneweave/copy_layout.h"
 #include "effects/cloneweave/history_sizing.h"
 #include "effects/cloneweave/trail_source.h"
@@ -53,15 +53,18 @@ constexpr const char* kFinalDrawLabels[kFinalVariants] = {"final (live front)", 
 
 // The texture units the passes sample never change, so the sampler uniforms are set
 // once per build instead of every frame. Puts the host's program back.
-void assignSamplerUnits(const fx::ShaderProgram& capture, const CaptureUniforms& captureUniforms,
+void assignSamplerUnits(const std::array<fx::ShaderProgram, kCapturePrograms>& captures,
+                        const std::array<CaptureUniforms, kCapturePrograms>& captureUniforms,
                         const std::array<fx::ShaderProgram, kTrailPrograms>& trails,
                         const std::array<TrailUniforms, kTrailPrograms>& trailUniforms,
                         const std::array<fx::ShaderProgram, kFinalPrograms>& finals,
                         const std::array<FinalUniforms, kFinalPrograms>& finalUniforms) {
   GLint hostProgram = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
-  capture.use();
-  fx::setUniform(captureUniforms.in, 0);
+  for (std::size_t i = 0; i < captures.size(); ++i) {
+    captures[i].use();
+    fx::setUniform(captureUniforms[i].in, 0);
+  }
   for (std::size_t i = 0; i < trails.size(); ++i) {
     trails[i].use();
     fx::setUniform(trailUniforms[i].hist, 0);
@@ -96,8 +99,11 @@ void warmUpOnce(bool& pending, const std::array<fx::ShaderProgram, kPrograms>& p
 }  // namespace
 
 bool Cloneweave::InitEffectGL() {
-  if (!captureProgram.build(captureSource, "cloneweave_capture")) return false;
-  captureUniforms.locate(captureProgram);
+  for (std::size_t i = 0; i < capturePrograms.size(); ++i) {
+    const std::string captureText = captureProgramSource(static_cast<int>(i));
+    if (!capturePrograms[i].build(captureText.c_str(), "cloneweave_capture")) return false;
+    captureUniforms[i].locate(capturePrograms[i]);
+  }
   for (std::size_t i = 0; i < trailPrograms.size(); ++i) {
     const std::string trailText = effectTrailSource(static_cast<int>(i));
     if (!trailPrograms[i].build(trailText.c_str(), "cloneweave_trail", trailTilesVertexSource)) return false;
@@ -108,18 +114,19 @@ bool Cloneweave::InitEffectGL() {
     if (!finalPrograms[i].build(finalText.c_str(), "cloneweave_final")) return false;
     finalUniforms[i].locate(finalPrograms[i]);
   }
+  captureWarmUpPending = true;
   trailWarmUpPending = true;
   finalWarmUpPending = true;
   GLfloat pointSizes[2] = {1.0f, 1.0f};
   glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
   trailAsPoints = pointSizes[1] >= kTrailPointSide;
   if (!occupancyPass.build() || !copyMask.build()) return false;
-  assignSamplerUnits(captureProgram, captureUniforms, trailPrograms, trailUniforms, finalPrograms, finalUniforms);
+  assignSamplerUnits(capturePrograms, captureUniforms, trailPrograms, trailUniforms, finalPrograms, finalUniforms);
   return true;
 }
 
 void Cloneweave::ReleaseEffectGL() {
-  captureProgram.release();
+  for (fx::ShaderProgram& program : capturePrograms) program.release();
   for (fx::ShaderProgram& program : trailPrograms) program.release();
   for (fx::ShaderProgram& program : finalPrograms) program.release();
   occupancyPass.release();
@@ -216,10 +223,13 @@ void Cloneweave::stepFreeze() {
 }
 
 void Cloneweave::capture(const fx::FrameContext& frame) {
-  history.store().bindLayer(history.advance());
-  captureProgram.use();
+  const fx::LayeredFrameStore& store = history.store();
+  store.bindLayer(history.advance());
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
-  const CaptureUniforms& u = captureUniforms;
+  warmUpOnce(captureWarmUpPending, capturePrograms, drawState, "capture warm-up", store.width(), store.height());
+  const std::size_t program = static_cast<std::size_t>(captureProgramIndex(optionIndex(subjectKeyId)));
+  capturePrograms[program].use();
+  const CaptureUniforms& u = captureUniforms[program];
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);
   fx::setUniform(u.matte, optionIndex(subjectKeyId));
   fx::setUniform(u.thr, value(keyThresholdId));

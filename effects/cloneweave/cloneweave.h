@@ -5,6 +5,7 @@
 #include <array>
 
 #include "effects/cloneweave/capture_schedule.h"
+#include "effects/cloneweave/capture_source.h"
 #include "effects/cloneweave/copy_mask.h"
 #include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/frame_history.h"
@@ -62,14 +63,16 @@ class Cloneweave final : public fx::FxPlugin {
   int qualityId;
   int mixId;
 
-  fx::ShaderProgram captureProgram;
+  std::array<fx::ShaderProgram, kCapturePrograms> capturePrograms;
   std::array<fx::ShaderProgram, kTrailPrograms> trailPrograms;
   std::array<fx::ShaderProgram, kFinalPrograms> finalPrograms;
-  CaptureUniforms captureUniforms;
+  std::array<CaptureUniforms, kCapturePrograms> captureUniforms{};
   std::array<TrailUniforms, kTrailPrograms> trailUniforms{};
   std::array<FinalUniforms, kFinalPrograms> finalUniforms{};
-  // Set by each build: the next trail and final passes first draw every variant
-  // once, so that a driver compiling lazily does it then rather than at a switch.
+  // Set by each build: the next capture, trail and final passes first draw each of
+  // their programs once, so that a driver compiling lazily does it then rather than
+  // at a switch.
+  bool captureWarmUpPending = false;
   bool trailWarmUpPending = false;
   bool finalWarmUpPending = false;
   // Whether this GL draws points as large as the culled trail's squares (GL 4.1

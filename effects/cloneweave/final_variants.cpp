@@ -4,13 +4,12 @@
 
 #include "effects/cloneweave/final.glsl.h"
 #include "effects/cloneweave/look.glsl.h"
+#include "effects/cloneweave/subject_key.h"
 #include "fx/gl/include_expansion.h"
 
 namespace cloneweave {
 
 int finalVariantIndex(int front) { return std::clamp(front, 0, kFinalVariants - 1); }
-
-bool keysByAlphaAlone(int matte) { return matte < 1 || matte > 4; }
 
 namespace {
 

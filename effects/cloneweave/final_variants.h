@@ -25,9 +25,6 @@ constexpr const char* kFrontCopyMarker = "//#include front copy";
 // The variant for the "Front Copy" option index `front` (out of range is clamped).
 int finalVariantIndex(int front);
 
-// Whether "Subject Key" option `matte` keys by alpha alone: any but the colour keys.
-bool keysByAlphaAlone(int matte);
-
 // The program for "Front Copy" option `front`, "Subject Key" option `matte` and
 // "Background" option `background`: below kFinalVariants the variants for every key
 // and background, then those for the keys by alpha alone, then those for the keys

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "effects/cloneweave/capture.glsl.h"
+#include "effects/cloneweave/capture_source.h"
 #include "fx/gl/render_target.h"
 #include "fx/gl/shader_program.h"
 #include "fx/gl/texture.h"
 #include "fx/gl/uniforms.h"
 #include "tests/gl/gl_test_helpers.h"
 #include "tests/support/glsl_probe.h"
+#include "tests/support/texel_comparison.h"
 
 namespace {
 
@@ -85,7 +87,12 @@ class CaptureProgramTest : public gl_test::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    ASSERT_TRUE(program_.build(cloneweave::captureSource, "cloneweave_capture")) << program_.log();
+    // The program for every key, as any caller may build it, and the effect's two.
+    ASSERT_TRUE(runTime_.build(cloneweave::captureSource, "cloneweave_capture")) << runTime_.log();
+    for (int i = 0; i < cloneweave::kCapturePrograms; ++i) {
+      fx::ShaderProgram& program = effectPrograms_[static_cast<std::size_t>(i)];
+      ASSERT_TRUE(program.build(cloneweave::captureProgramSource(i).c_str(), "cloneweave_capture")) << program.log();
+    }
     std::vector<Rgba> input(kInputSize * kInputSize, kUnused);
     for (int j = 0; j < kHeight; ++j) {
       for (int i = 0; i < kWidth; ++i) input[j * kInputSize + i] = kPicture[j * kWidth + i];
@@ -98,35 +105,103 @@ class CaptureProgramTest : public gl_test::GlTest {
   void TearDown() override {
     target_.release();
     input_.release();
-    program_.release();
+    runTime_.release();
+    for (fx::ShaderProgram& program : effectPrograms_) program.release();
     GlTest::TearDown();
   }
 
-  std::vector<Rgba> capture(int matte, float thr, float soft) {
-    program_.use();
-    fx::setUniform(program_.uniformLocation("uIn"), 0);
-    fx::setUniform(program_.uniformLocation("uMaxUV"), float(kWidth) / kInputSize, float(kHeight) / kInputSize);
-    fx::setUniform(program_.uniformLocation("uMatte"), matte);
-    fx::setUniform(program_.uniformLocation("uThr"), thr);
-    fx::setUniform(program_.uniformLocation("uSoft"), soft);
-    testing_support::bindTextureUnit(0, GL_TEXTURE_2D, input_.id());
-    return testing_support::drawFullscreen(program_, target_);
+  // The program the effect draws "Subject Key" option `matte` with.
+  fx::ShaderProgram& effectProgram(int matte) {
+    return effectPrograms_[static_cast<std::size_t>(cloneweave::captureProgramIndex(matte))];
   }
 
-  fx::ShaderProgram program_;
+  // `program` over the used corner (maxU x maxV) of `input` into `target`.
+  static std::vector<Rgba> capture(fx::ShaderProgram& program, const fx::Texture& input, const fx::RenderTarget& target,
+                                   float maxU, float maxV, int matte, float thr, float soft) {
+    program.use();
+    fx::setUniform(program.uniformLocation("uIn"), 0);
+    fx::setUniform(program.uniformLocation("uMaxUV"), maxU, maxV);
+    fx::setUniform(program.uniformLocation("uMatte"), matte);
+    fx::setUniform(program.uniformLocation("uThr"), thr);
+    fx::setUniform(program.uniformLocation("uSoft"), soft);
+    testing_support::bindTextureUnit(0, GL_TEXTURE_2D, input.id());
+    return testing_support::drawFullscreen(program, target);
+  }
+
+  std::vector<Rgba> capture(fx::ShaderProgram& program, int matte, float thr, float soft) {
+    return capture(program, input_, target_, float(kWidth) / kInputSize, float(kHeight) / kInputSize, matte, thr, soft);
+  }
+
+  fx::ShaderProgram runTime_;
+  std::array<fx::ShaderProgram, cloneweave::kCapturePrograms> effectPrograms_;
   fx::Texture input_;
   fx::RenderTarget target_;
 };
 
 TEST_F(CaptureProgramTest, WritesThePictureKeyedAndPremultipliedByItsMatte) {
   for (const CaptureCase& c : captureCases()) {
-    SCOPED_TRACE(c.name);
-    const std::vector<Rgba> texels = capture(c.matte, c.thr, c.soft);
-    ASSERT_EQ(texels.size(), c.expected.size());
-    for (std::size_t t = 0; t < texels.size(); ++t) {
-      EXPECT_TRUE(rgbaNear(texels[t], c.expected[t], kByte)) << "texel " << t;
+    for (bool effects : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (effects ? ", the effect's program" : ", the run-time program"));
+      const std::vector<Rgba> texels = capture(effects ? effectProgram(c.matte) : runTime_, c.matte, c.thr, c.soft);
+      ASSERT_EQ(texels.size(), c.expected.size());
+      for (std::size_t t = 0; t < texels.size(); ++t) {
+        EXPECT_TRUE(rgbaNear(texels[t], c.expected[t], kByte)) << "texel " << t;
+      }
     }
   }
+}
+
+// The program for the keys by alpha keeps an "Input Alpha (keyed)" texel as it is,
+// where the run-time program unpremultiplies it and multiplies by the same alpha
+// again. From an 8-bit input, as hosts hand over, both write the same bytes: every
+// alpha byte against every colour byte, valid premultiplied or not, for both keys and
+// an option past the list. From a float input a byte may differ, and then the
+// effect's is the closer to the texel's own value, which is what the key keeps.
+TEST_F(CaptureProgramTest, TheProgramForKeysByAlphaWritesWhatTheRunTimeProgramWrites) {
+  constexpr int kSide = 256;
+  std::vector<Rgba> bytes(kSide * kSide);
+  for (int a = 0; a < kSide; ++a) {
+    for (int c = 0; c < kSide; ++c) bytes[a * kSide + c] = testing_support::rgbaBytes(c, (c * 7) % 256, 255 - c, a);
+  }
+  fx::Texture input;
+  fx::RenderTarget target;
+  ASSERT_TRUE(testing_support::makeTexture(input, kSide, kSide, GL_RGBA8, bytes, GL_LINEAR));
+  ASSERT_TRUE(target.create(kSide, kSide, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE));
+  for (int matte : {0, 5, 6}) {
+    SCOPED_TRACE(testing::Message() << "8-bit input, key " << matte);
+    ASSERT_EQ(cloneweave::captureProgramIndex(matte), 1);
+    EXPECT_TRUE(
+        testing_support::texelsMatch(capture(effectProgram(matte), input, target, 1.0f, 1.0f, matte, 0.5f, 0.1f),
+                                     capture(runTime_, input, target, 1.0f, 1.0f, matte, 0.5f, 0.1f)));
+  }
+
+  // Float texels off the byte grid, most of them valid premultiplied.
+  std::vector<Rgba> floats(kSide * kSide);
+  std::uint32_t state = 5u;
+  const auto unit = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (Rgba& texel : floats) {
+    texel[3] = unit();
+    for (int channel = 0; channel < 3; ++channel) texel[channel] = unit() * texel[3] * 1.05f;
+  }
+  ASSERT_TRUE(testing_support::makeTexture(input, kSide, kSide, GL_RGBA32F, floats, GL_NEAREST));
+  const std::vector<Rgba> effect = capture(effectProgram(0), input, target, 1.0f, 1.0f, 0, 0.5f, 0.1f);
+  const std::vector<Rgba> runTime = capture(runTime_, input, target, 1.0f, 1.0f, 0, 0.5f, 0.1f);
+  int differing = 0;
+  for (std::size_t t = 0; t < floats.size(); ++t) {
+    for (int channel = 0; channel < 4; ++channel) {
+      const float exact = std::clamp(floats[t][channel], 0.0f, 1.0f);
+      const float effectError = std::abs(effect[t][channel] - exact);
+      const float runTimeError = std::abs(runTime[t][channel] - exact);
+      EXPECT_LE(effectError, runTimeError + 1e-6f) << "texel " << t << " channel " << channel;
+      differing += effect[t][channel] != runTime[t][channel] ? 1 : 0;
+    }
+  }
+  RecordProperty("float channels that differ", differing);
+  target.release();
+  input.release();
 }
 
 }  // namespace

@@ -89,11 +89,11 @@ class DrawTimerTest : public gl_test::GlTest {
 TEST_F(DrawTimerTest, SeesEveryDrawOfAFrameUnderItsPassName) {
   RecordingTimer timer;
   effect->SetDrawTimer(&timer);
-  // The first frame always captures, and after a build first draws each trail program
-  // and each final program once. The opaque input in front keyed by its
+  // The first frame always captures, and after a build first draws each capture,
+  // trail and final program once. The opaque input in front keyed by its
   // alpha: the copy mask first reduces it to opaque blocks.
-  std::vector<std::string> first = {"capture", "occupancy tiles", "occupancy spread", "copy mask opaque blocks",
-                                    "copy mask"};
+  std::vector<std::string> first(cloneweave::kCapturePrograms, "capture warm-up");
+  first.insert(first.end(), {"capture", "occupancy tiles", "occupancy spread", "copy mask opaque blocks", "copy mask"});
   first.insert(first.end(), cloneweave::kTrailPrograms, "trail warm-up");
   first.insert(first.end(), {"trail clear", "trail"});
   first.insert(first.end(), cloneweave::kFinalPrograms, "final warm-up");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "effects/cloneweave/capture.glsl.h"
+#include "effects/cloneweave/capture_source.h"
 #include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "effects/cloneweave/trail_source.h"
@@ -43,7 +43,8 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes = build(
-      cloneweave::captureSource, cloneweave::effectTrailSource(modes.trailProgram),
+      cloneweave::captureProgramSource(cloneweave::captureProgramIndex(modes.matte)),
+      cloneweave::effectTrailSource(modes.trailProgram),
       cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
@@ -56,7 +57,8 @@ std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::
 }
 
 std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes, std::string& error) {
-  const std::string capture = foldModes(cloneweave::captureSource, {{"uMatte", modes.matte}}, error);
+  const std::string capture = foldModes(cloneweave::captureProgramSource(cloneweave::captureProgramIndex(modes.matte)),
+                                        {{"uMatte", modes.matte}}, error);
   const std::string trail = foldModes(cloneweave::effectTrailSource(modes.trailProgram),
                                       {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
   const std::string final = foldModes(
