@@ -276,7 +276,8 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
   warmUpOnce(finalWarmUpPending, finalPrograms, drawState, "final warm-up", width, height);
-  const int program = finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId), optionIndex(backgroundId));
+  const int program = finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId), optionIndex(backgroundId),
+                                        drawsPlain(values.order, values.glow, mix));
   finalPrograms[static_cast<std::size_t>(program)].use();
   const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(program)];
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);

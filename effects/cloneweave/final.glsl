@@ -67,6 +67,35 @@ vec4 background(vec4 src, float m) {
 #endif
 }
 
+// A program built with PLAIN serves only frames with the live picture in front of
+// the copies, no glow and "Mix" at 1: the order's selects, the glow's test and cap
+// and the mix with the input cost a software rasteriser a tenth of the pass on
+// every pixel, masked. They come to exactly what the plain program draws, but for
+// the mix at 1, whose rounding the plain program leaves out.
+bool liveInFront() {
+#ifdef PLAIN
+    return true;
+#else
+    return uOldestFront == 0;
+#endif
+}
+
+float glow() {
+#ifdef PLAIN
+    return 0.0;
+#else
+    return uGlow;
+#endif
+}
+
+vec4 mixedWithInput(vec4 src, vec4 o) {
+#ifdef PLAIN
+    return o;
+#else
+    return mix(src, o, uMix);
+#endif
+}
+
 // The live copy is never drawn as an outline: outlines need the history's neighbours.
 vec4 frontCopy(vec3 rgb, float m) {
     if (FRONT_COPY == 0) return vec4(rgb * m, m);
@@ -84,17 +113,16 @@ void main() {
     vec3 rgb = liveColour(src);
 
     vec4 trail = texture(uTrail, vUV);
-    if (uGlow > 0.0) trail.rgb += trail.rgb * uGlow * 0.6;
+    if (glow() > 0.0) trail.rgb += trail.rgb * glow() * 0.6;
 
     vec4 front = frontCopy(rgb, m);
     // The order only swaps which layer goes down first: one pair of composites
     // instead of a pair per order, both of which a software rasteriser runs.
-    bool liveInFront = uOldestFront == 0;
-    vec4 o = over(liveInFront ? trail : front, background(src, m));
-    o = over(liveInFront ? front : trail, o);
+    vec4 o = over(liveInFront() ? trail : front, background(src, m));
+    o = over(liveInFront() ? front : trail, o);
 
     // Glow is allowed to push colour up to 0.6 * uGlow past alpha; otherwise stay premultiplied.
-    o.rgb = min(o.rgb, vec3(max(o.a, 0.0) + 0.6 * uGlow));
+    o.rgb = min(o.rgb, vec3(max(o.a, 0.0) + 0.6 * glow()));
     o.a = clamp(o.a, 0.0, 1.0);
-    fragColor = mix(src, o, uMix);
+    fragColor = mixedWithInput(src, o);
 }

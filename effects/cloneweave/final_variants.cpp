@@ -17,10 +17,13 @@ constexpr int kInputBackground = 0;
 
 }  // namespace
 
-int finalProgramIndex(int front, int matte, int background) {
+bool drawsPlain(int order, float glow, float mix) { return order == 0 && glow == 0.0f && mix == 1.0f; }
+
+int finalProgramIndex(int front, int matte, int background, bool plain) {
   const int variant = finalVariantIndex(front);
   if (!keysByAlphaAlone(matte)) return variant;
-  return variant + (background == kInputBackground ? 2 : 1) * kFinalVariants;
+  if (background != kInputBackground) return variant + kFinalVariants;
+  return variant + (plain ? 3 : 2) * kFinalVariants;
 }
 
 std::string finalProgramSource(int index) {
@@ -28,6 +31,7 @@ std::string finalProgramSource(int index) {
   std::string defines = "#define FRONT_COPY " + std::to_string(program % kFinalVariants);
   if (program >= kFinalVariants) defines += "\n#define KEY_BY_ALPHA 1";
   if (program >= 2 * kFinalVariants) defines += "\n#define INPUT_BACKGROUND 1";
+  if (program >= 3 * kFinalVariants) defines += "\n#define PLAIN 1";
   const std::string source = fx::expandInclude(finalSource, "//#include look", lookSource);
   return fx::expandInclude(source, kFrontCopyMarker, defines);
 }

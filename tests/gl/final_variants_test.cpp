@@ -1,3 +1,5 @@
+#include "effects/cloneweave/final_variants.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "effects/cloneweave/final.glsl.h"
-#include "effects/cloneweave/final_variants.h"
 #include "effects/cloneweave/look.glsl.h"
 #include "fx/gl/include_expansion.h"
 #include "fx/gl/render_target.h"
@@ -36,7 +37,8 @@ std::vector<Rgba> pictureTexels() {
   for (int j = 0; j < kHeight; ++j) {
     for (int i = 0; i < kWidth; ++i) {
       const float a = (j == 0) ? 1.0f : 0.2f * static_cast<float>(j + i % 3);
-      texels.push_back({0.11f * static_cast<float>(i % 5), 0.9f - 0.1f * static_cast<float>(i), 0.13f * static_cast<float>(i + j) * 0.5f, a});
+      texels.push_back({0.11f * static_cast<float>(i % 5), 0.9f - 0.1f * static_cast<float>(i),
+                        0.13f * static_cast<float>(i + j) * 0.5f, a});
     }
   }
   return texels;
@@ -69,7 +71,8 @@ class FinalVariantsTest : public gl_test::GlTest {
   }
 
   // `front` is -1 for a variant, which has it compiled in.
-  std::vector<Rgba> draw(fx::ShaderProgram& program, int front, int matte, int bg, int look, int order) {
+  std::vector<Rgba> draw(fx::ShaderProgram& program, int front, int matte, int bg, int look, int order,
+                         float glow = 0.4f, float mix = 0.8f) {
     program.use();
     auto at = [&](const char* name) { return program.uniformLocation(name); };
     fx::setUniform(at("uIn"), 0);
@@ -85,8 +88,8 @@ class FinalVariantsTest : public gl_test::GlTest {
     fx::setUniform(at("uTint"), 0.9f, 0.1f, 0.3f);
     fx::setUniform(at("uTime"), 2.5f);
     fx::setUniform(at("uOldestFront"), order);
-    fx::setUniform(at("uGlow"), 0.4f);
-    fx::setUniform(at("uMix"), 0.8f);
+    fx::setUniform(at("uGlow"), glow);
+    fx::setUniform(at("uMix"), mix);
     testing_support::bindTextureUnit(1, GL_TEXTURE_2D, trail_.id());
     testing_support::bindTextureUnit(0, GL_TEXTURE_2D, input_.id());
     return testing_support::drawFullscreen(program, target_);
@@ -149,7 +152,7 @@ TEST_F(FinalVariantsTest, TheProgramsForKeysByAlphaMatchTheRunTimeProgramBitForB
     for (int matte : {0, 5}) {
       for (int background : {1, kInputBackground}) {
         variant_.release();
-        const int index = cloneweave::finalProgramIndex(front, matte, background);
+        const int index = cloneweave::finalProgramIndex(front, matte, background, false);
         const std::string programSource = cloneweave::finalProgramSource(index);
         ASSERT_TRUE(variant_.build(programSource.c_str(), "final_by_alpha")) << variant_.log();
         // The colour keys' threshold and softness are not in it at all, nor, in the
@@ -158,6 +161,40 @@ TEST_F(FinalVariantsTest, TheProgramsForKeysByAlphaMatchTheRunTimeProgramBitForB
         ASSERT_EQ(variant_.uniformLocation("uBg") == -1, background == kInputBackground) << "program " << index;
         ASSERT_NO_FATAL_FAILURE(
             expectDrawsAsTheRunTimeProgram(front, matte, background == kInputBackground ? kInputBackground : -1));
+      }
+    }
+  }
+}
+
+// The plain programs draw what the run-time program draws with the live picture in
+// front, no glow and "Mix" at 1, for every front copy, key by alpha and look, but for
+// the mix: mix(input, picture, 1) is the picture, which the plain program draws as it
+// is, while the run-time program's mix comes to input + (picture - input) and rounds
+// twice (on llvmpipe 0.423488 for the same picture's value, an ulp apart). So a value
+// may differ by that rounding alone, and where it does the plain program's is the
+// exact one.
+TEST_F(FinalVariantsTest, ThePlainProgramsDrawTheRunTimeProgramsPictureUnmixed) {
+  constexpr int kInputBackground = 0;
+  ASSERT_NO_FATAL_FAILURE(prepare());
+  fx::ShaderProgram unmixed;
+  for (int front = 0; front < cloneweave::kFinalVariants; ++front) {
+    for (int matte : {0, 5}) {
+      variant_.release();
+      const int index = cloneweave::finalProgramIndex(front, matte, kInputBackground, true);
+      ASSERT_TRUE(variant_.build(cloneweave::finalProgramSource(index).c_str(), "final_plain")) << variant_.log();
+      // Nothing of the order, the glow or the mix is read at run time.
+      for (const char* name : {"uOldestFront", "uGlow", "uMix"}) {
+        ASSERT_EQ(variant_.uniformLocation(name), -1) << name << " in program " << index;
+      }
+      for (int look = 0; look < kLooks; ++look) {
+        SCOPED_TRACE(testing::Message() << "front " << front << " key " << matte << " look " << look);
+        const std::vector<Rgba> plain = draw(variant_, -1, matte, kInputBackground, look, 0, 0.0f, 1.0f);
+        const std::vector<Rgba> runTime = draw(runTime_, front, matte, kInputBackground, look, 0, 0.0f, 1.0f);
+        for (std::size_t t = 0; t < plain.size(); ++t) {
+          for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(runTime[t][c], plain[t][c], 2e-7f) << "texel " << t << " channel " << c;
+          }
+        }
       }
     }
   }
@@ -181,15 +218,25 @@ TEST(FinalVariantIndex, ClampsOutOfRangeChoices) {
 
 TEST(FinalProgramIndex, TheColourKeysAloneGetTheProgramsForEveryKeyAndBackground) {
   constexpr int kVariants = cloneweave::kFinalVariants;
-  for (int matte = -1; matte <= 6; ++matte) {
-    const bool colourKey = matte >= 1 && matte <= 4;
-    for (int background = 0; background < kBackgrounds; ++background) {
-      const int byAlpha = background == 0 ? 2 + 2 * kVariants : 2 + kVariants;
-      EXPECT_EQ(cloneweave::finalProgramIndex(2, matte, background), colourKey ? 2 : byAlpha)
-          << "key " << matte << ", background " << background;
+  for (bool plain : {false, true}) {
+    for (int matte = -1; matte <= 6; ++matte) {
+      const bool colourKey = matte >= 1 && matte <= 4;
+      for (int background = 0; background < kBackgrounds; ++background) {
+        const int byAlpha = background != 0 ? 2 + kVariants : 2 + (plain ? 3 : 2) * kVariants;
+        EXPECT_EQ(cloneweave::finalProgramIndex(2, matte, background, plain), colourKey ? 2 : byAlpha)
+            << "key " << matte << ", background " << background << (plain ? ", plain" : "");
+      }
     }
   }
-  EXPECT_EQ(cloneweave::finalProgramIndex(9, 0, 0), cloneweave::kFinalPrograms - 1);
+  EXPECT_EQ(cloneweave::finalProgramIndex(9, 0, 0, true), cloneweave::kFinalPrograms - 1);
+}
+
+// Plain is the live picture in front, no glow and "Mix" at exactly 1.
+TEST(FinalProgramIndex, DrawsPlainOnlyAtTheDefaultOrderWithoutGlowAtFullMix) {
+  EXPECT_TRUE(cloneweave::drawsPlain(0, 0.0f, 1.0f));
+  EXPECT_FALSE(cloneweave::drawsPlain(1, 0.0f, 1.0f));
+  EXPECT_FALSE(cloneweave::drawsPlain(0, 0.5f, 1.0f));
+  EXPECT_FALSE(cloneweave::drawsPlain(0, 0.0f, 0.999f));
 }
 
 }  // namespace

@@ -44,8 +44,7 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes = build(
       cloneweave::captureProgramSource(cloneweave::captureProgramIndex(modes.matte)),
-      cloneweave::effectTrailSource(modes.trailProgram),
-      cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)), error);
+      cloneweave::effectTrailSource(modes.trailProgram), cloneweave::finalProgramSource(modes.finalProgram), error);
   if (!passes) return nullptr;
   const std::string fullRead = fx::expandInclude(fullReadTrailSource, kLookMarker, cloneweave::lookSource);
   if (!passes->fullReadProgram_.build(fullRead.c_str(), "bench_trail_full_read")) {
@@ -62,7 +61,7 @@ std::unique_ptr<EffectPasses> EffectPasses::createFolded(const PassModes& modes,
   const std::string trail = foldModes(cloneweave::effectTrailSource(modes.trailProgram),
                                       {{"uLook", modes.look}, {"uOldestFront", modes.order}}, error);
   const std::string final = foldModes(
-      cloneweave::finalProgramSource(cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background)),
+      cloneweave::finalProgramSource(modes.finalProgram),
       {{"uMatte", modes.matte}, {"uBg", modes.background}, {"uLook", modes.look}, {"uOldestFront", modes.order}},
       error);
   if (capture.empty() || trail.empty() || final.empty()) return nullptr;

@@ -24,7 +24,8 @@ struct PassModes {
   int front = 0;
   int look = 0;
   int order = 0;
-  int trailProgram = 0;  // the trail program the effect draws these frames with
+  int trailProgram = 0;  // the trail and final programs the effect draws these frames with
+  int finalProgram = 0;
 };
 
 PassModes passModes(const EffectSettings& settings, const FrameLayout& layout);
