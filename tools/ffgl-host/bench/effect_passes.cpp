@@ -38,6 +38,9 @@ PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
   modes.order = layout.values.order;
   modes.trailProgram =
       cloneweave::trailProgramIndex(modes.look, cloneweave::anyCopyBlurred(layout.values.blur, layout.drawnCopies));
+  modes.finalProgram =
+      cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background,
+                                    cloneweave::drawsPlain(modes.order, layout.values.glow, settings.mix));
   return modes;
 }
 
