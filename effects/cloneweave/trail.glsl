@@ -186,13 +186,29 @@ vec4 sampleCopy(int k, vec2 p, float layer, out vec2 outline) {
 #endif
 }
 
-// The candidate copies in drawing order, each transformed once and, where its frame
-// covers the fragment, sampled. The copy mask already leaves a copy out of every
-// tile whose source region lies wholly outside its frame, so the frame test below
-// turns lanes off only in tiles on a frame's edge; finding the covering copies in a
-// loop of their own first cost every fragment a second transform per copy.
+// o with copy k laid over it: the copy transformed once and, where its frame covers
+// the fragment, sampled. A copy never repeats or stretches beyond its frame.
+vec4 addCopy(int k, int given, vec4 o) {
+    vec2 p = copySourceCoord(k, given);
+    if (!outsideFrame(p)) {
+        vec2 outline;
+        vec4 h = sampleCopy(k, p, uLayer[k], outline);
+        if (h.a > 0.002) o = over(shadeCopy(k, h, outline), o);
+    }
+    return o;
+}
+
+// The candidate copies in drawing order, each laid down once. The copy mask already
+// leaves a copy out of every tile whose source region lies wholly outside its frame,
+// so the frame test turns lanes off only in tiles on a frame's edge; finding the
+// covering copies in a loop of their own first cost every fragment a second
+// transform per copy.
 // The loop tests for its end last and has no constant bound, so it is not unrolled
-// and runs no pass that no fragment needs. It clears one bit of at most 32 per pass.
+// and runs no pass that no fragment needs. It lays down two copies a pass: a
+// software rasteriser pays a loop's bookkeeping per pass for every value it carries,
+// and halving the passes made the opaque clip cloned whole 5 % cheaper, for a second
+// copy run masked where a tile's count is odd (a few percent of a sparse trail).
+// Four a pass wasted more than they saved.
 vec4 compositeCopies(int given, bool cull) {
     uint pending = candidateCopies(clamp(uCopies, 0, kMaxCopies), cull);
     vec4 o = vec4(0.0);
@@ -200,15 +216,11 @@ vec4 compositeCopies(int given, bool cull) {
     for (;;) {
         int k = nextCopy(pending);
         pending &= ~(1u << uint(k));
-        vec2 p = copySourceCoord(k, given);
-        // A copy never repeats or stretches beyond its frame.
-        if (outsideFrame(p)) {
-            if (pending == 0u) break;
-            continue;
-        }
-        vec2 outline;
-        vec4 h = sampleCopy(k, p, uLayer[k], outline);
-        if (h.a > 0.002) o = over(shadeCopy(k, h, outline), o);
+        o = addCopy(k, given, o);
+        if (pending == 0u) break;
+        k = nextCopy(pending);
+        pending &= ~(1u << uint(k));
+        o = addCopy(k, given, o);
         if (pending == 0u) break;
     }
     return o;
