@@ -256,8 +256,7 @@ void Cloneweave::drawTrail(const FrameValues& values, const CopyTable& table, in
   // Drawn as points, the squares without a copy are left out: they keep this. The
   // one triangle writes every texel itself.
   if (points) drawState.clearToTransparent("trail clear");
-  const std::size_t program =
-      static_cast<std::size_t>(trailProgramIndex(values.look, anyCopyBlurred(values.blur, copies)));
+  const std::size_t program = static_cast<std::size_t>(trailProgramFor(values, copies));
   trailPrograms[program].use();
   const TrailUniforms& u = trailUniforms[program];
   u.send(values, table, copies, cull);
@@ -276,8 +275,8 @@ void Cloneweave::drawFinal(const fx::FrameContext& frame, const FrameValues& val
   drawState.bindTexture(0, frame.inputTexture, GL_TEXTURE_2D);
   drawState.bindTexture(1, trailTarget.texture().id(), GL_TEXTURE_2D);
   warmUpOnce(finalWarmUpPending, finalPrograms, drawState, "final warm-up", width, height);
-  const int program = finalProgramIndex(optionIndex(frontCopyId), optionIndex(subjectKeyId), optionIndex(backgroundId),
-                                        drawsPlain(values.order, values.glow, mix));
+  const int program =
+      finalProgramFor(optionIndex(frontCopyId), optionIndex(subjectKeyId), optionIndex(backgroundId), values, mix);
   finalPrograms[static_cast<std::size_t>(program)].use();
   const FinalUniforms& u = finalUniforms[static_cast<std::size_t>(program)];
   fx::setUniform(u.maxUV, frame.maxU, frame.maxV);

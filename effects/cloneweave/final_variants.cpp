@@ -26,6 +26,10 @@ int finalProgramIndex(int front, int matte, int background, bool plain) {
   return variant + (plain ? 3 : 2) * kFinalVariants;
 }
 
+int finalProgramFor(int front, int matte, int background, const FrameValues& values, float mix) {
+  return finalProgramIndex(front, matte, background, drawsPlain(values.order, values.glow, mix));
+}
+
 std::string finalProgramSource(int index) {
   const int program = std::clamp(index, 0, kFinalPrograms - 1);
   std::string defines = "#define FRONT_COPY " + std::to_string(program % kFinalVariants);

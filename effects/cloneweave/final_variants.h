@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "effects/cloneweave/copy_layout.h"
+
 namespace cloneweave {
 
 constexpr int kFinalVariants = 3;  // "Live Picture", "Styled Like Clones", "Hidden"
@@ -38,6 +40,11 @@ bool drawsPlain(int order, float glow, float mix);
 // then those for the keys by alpha alone over "Input Background", then those drawn
 // plain.
 int finalProgramIndex(int front, int matte, int background, bool plain);
+
+// The program the effect draws a frame's final pass with: "Front Copy" option
+// `front`, "Subject Key" option `matte`, "Background" option `background`, the
+// frame's values and "Mix" at `mix`.
+int finalProgramFor(int front, int matte, int background, const FrameValues& values, float mix);
 
 // The final pass's source, looks expanded, for program `index` (see
 // finalProgramIndex): FRONT_COPY defined as its variant, KEY_BY_ALPHA for the keys

@@ -34,6 +34,10 @@ int trailProgramIndex(int look, bool blurred) {
   return kTrailLooks + singleReadSlot(clamped);
 }
 
+int trailProgramFor(const FrameValues& values, int copies) {
+  return trailProgramIndex(values.look, anyCopyBlurred(values.blur, copies));
+}
+
 std::string effectTrailSource(int index) {
   const int program = std::clamp(index, 0, kTrailPrograms - 1);
   const bool singleRead = program >= kTrailLooks;

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "effects/cloneweave/copy_layout.h"
+
 namespace cloneweave {
 
 constexpr int kTrailLooks = 10;  // the "Look" options
@@ -34,6 +36,9 @@ bool anyCopyBlurred(float blur, int copies);
 // copy is `blurred` or not: below kTrailLooks the program that reads each copy's
 // taps in a loop, then the single-read programs.
 int trailProgramIndex(int look, bool blurred);
+
+// The program the effect draws a frame's trail of `copies` copies with.
+int trailProgramFor(const FrameValues& values, int copies);
 
 // trail.glsl with the looks expanded, MAP_GIVEN defined, LOOK defined as the look of
 // program `index` (see trailProgramIndex), and SINGLE_READ for the single-read ones.

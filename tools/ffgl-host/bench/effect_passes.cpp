@@ -29,21 +29,6 @@ void bindTexture(GLenum unit, GLenum target, GLuint texture) {
 
 }  // namespace
 
-PassModes passModes(const EffectSettings& settings, const FrameLayout& layout) {
-  PassModes modes;
-  modes.matte = optionIndex(settings.subjectKey);
-  modes.background = optionIndex(settings.background);
-  modes.front = optionIndex(settings.frontCopy);
-  modes.look = layout.values.look;
-  modes.order = layout.values.order;
-  modes.trailProgram =
-      cloneweave::trailProgramIndex(modes.look, cloneweave::anyCopyBlurred(layout.values.blur, layout.drawnCopies));
-  modes.finalProgram =
-      cloneweave::finalProgramIndex(modes.front, modes.matte, modes.background,
-                                    cloneweave::drawsPlain(modes.order, layout.values.glow, settings.mix));
-  return modes;
-}
-
 std::unique_ptr<EffectPasses> EffectPasses::create(const PassModes& modes, std::string& error) {
   std::unique_ptr<EffectPasses> passes = build(
       cloneweave::captureProgramSource(cloneweave::captureProgramIndex(modes.matte)),

@@ -14,21 +14,9 @@
 #include "fx/gl/shader_program.h"
 #include "tools/ffgl-host/bench/cost_model.h"
 #include "tools/ffgl-host/bench/floors.h"
+#include "tools/ffgl-host/bench/pass_modes.h"
 
 namespace ffgl_host {
-
-// The mode uniforms of a case, valued as the effect sends them.
-struct PassModes {
-  int matte = 0;
-  int background = 0;
-  int front = 0;
-  int look = 0;
-  int order = 0;
-  int trailProgram = 0;  // the trail and final programs the effect draws these frames with
-  int finalProgram = 0;
-};
-
-PassModes passModes(const EffectSettings& settings, const FrameLayout& layout);
 
 class EffectPasses {
  public:
